@@ -1,0 +1,15 @@
+# corvanta_add_test(<name> SOURCES <files...> LIBS <targets...>)
+#
+# Adds one GoogleTest executable and registers it with CTest under the module's prefix. Every test
+# runs offscreen, under a fixed locale and time zone, so results do not depend on the machine.
+find_package(GTest REQUIRED)
+
+function(corvanta_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE corvanta_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=America/Sao_Paulo"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// A failure reported by the database or by the database layer. It carries the database's own
+// message text unchanged (for example "ORA-20001: ..." from a server routine), so that the error
+// window can look it up in the server's message catalogue.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message) {}
+
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace db

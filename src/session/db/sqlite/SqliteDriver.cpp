@@ -1,0 +1,271 @@
+#include "SqliteDriver.h"
+
+#include "../DatabaseError.h"
+#include "../DayNumber.h"
+#include "OracleDialect.h"
+#include "OracleFunctions.h"
+
+#include <sqlite3.h>
+
+namespace db::sqlite {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db) {
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// One SQLite statement of a (possibly multi-statement) Oracle text.
+struct Part {
+    sqlite3_stmt* stmt = nullptr;
+    QStringList parameters; // ?1, ?2, ... by position
+};
+
+class SqliteStatement : public DriverStatement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql)
+        : db_(db) {
+        try {
+            for (const TranslatedStatement& t : translateOracle(sql)) {
+                Part part;
+                const QByteArray utf8 = t.sql.toUtf8();
+                if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()),
+                                       &part.stmt, nullptr) != SQLITE_OK) {
+                    fail(db_);
+                }
+                if (part.stmt == nullptr) {
+                    continue; // only comments
+                }
+                part.parameters = t.parameters;
+                parts_.push_back(part);
+            }
+        } catch (...) {
+            finalizeAll();
+            throw;
+        }
+    }
+
+    ~SqliteStatement() override { finalizeAll(); }
+
+    void execute(const Params& params) override {
+        reset();
+        for (size_t i = 0; i < parts_.size(); ++i) {
+            Part& part = parts_[i];
+            bind(part, params);
+            const bool last = i + 1 == parts_.size();
+            int rc = sqlite3_step(part.stmt);
+            // Statements before the last one (the calls of an anonymous block) run to the end.
+            while (!last && rc == SQLITE_ROW) {
+                rc = sqlite3_step(part.stmt);
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+                reset();
+                throw DatabaseError(message);
+            }
+            if (last) {
+                current_ = part.stmt;
+                hasRow_ = rc == SQLITE_ROW;
+            } else {
+                sqlite3_reset(part.stmt);
+            }
+        }
+    }
+
+    bool hasRow() const override { return hasRow_; }
+
+    void next() override {
+        if (!hasRow_) {
+            return;
+        }
+        const int rc = sqlite3_step(current_);
+        hasRow_ = rc == SQLITE_ROW;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+            reset();
+            throw DatabaseError(message);
+        }
+    }
+
+    int columnCount() const override {
+        return parts_.empty() ? 0 : sqlite3_column_count(parts_.back().stmt);
+    }
+
+    QString columnName(int column) const override {
+        return QString::fromUtf8(sqlite3_column_name(parts_.back().stmt, column));
+    }
+
+    QVariant columnValue(int column) const override {
+        if (!hasRow_) {
+            return {};
+        }
+        sqlite3_stmt* s = current_;
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            if (isDateColumn(column)) {
+                return fromDayNumber(static_cast<double>(sqlite3_column_int64(s, column)));
+            }
+            return QVariant::fromValue<qlonglong>(sqlite3_column_int64(s, column));
+        case SQLITE_FLOAT:
+            if (isDateColumn(column)) {
+                return fromDayNumber(sqlite3_column_double(s, column));
+            }
+            return sqlite3_column_double(s, column);
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                     sqlite3_column_bytes(s, column));
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)),
+                              sqlite3_column_bytes(s, column));
+        default:
+            return {};
+        }
+    }
+
+    void reset() override {
+        for (Part& part : parts_) {
+            sqlite3_reset(part.stmt);
+        }
+        current_ = nullptr;
+        hasRow_ = false;
+    }
+
+private:
+    bool isDateColumn(int column) const {
+        const char* type = sqlite3_column_decltype(current_, column);
+        return type != nullptr && QByteArray(type).toUpper().startsWith("DATE");
+    }
+
+    void bind(Part& part, const Params& params) {
+        sqlite3_clear_bindings(part.stmt);
+        for (qsizetype k = 0; k < part.parameters.size(); ++k) {
+            const int index = static_cast<int>(k + 1);
+            const Param* p = params.find(part.parameters.at(k));
+            int rc = SQLITE_OK;
+            if (p == nullptr || p->isNull()) {
+                rc = sqlite3_bind_null(part.stmt, index);
+            } else {
+                switch (p->type()) {
+                case ParamType::Float:
+                    rc = sqlite3_bind_double(part.stmt, index, p->value().toDouble());
+                    break;
+                case ParamType::Integer:
+                    rc = sqlite3_bind_int64(part.stmt, index, p->value().toLongLong());
+                    break;
+                case ParamType::Date:
+                    rc =
+                        sqlite3_bind_double(part.stmt, index, toDayNumber(p->value().toDateTime()));
+                    break;
+                case ParamType::Text:
+                case ParamType::Unknown: {
+                    const QByteArray utf8 = p->value().toString().toUtf8();
+                    rc = sqlite3_bind_text(part.stmt, index, utf8.constData(),
+                                           static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK) {
+                fail(db_);
+            }
+        }
+    }
+
+    void finalizeAll() {
+        for (Part& part : parts_) {
+            sqlite3_finalize(part.stmt);
+        }
+        parts_.clear();
+    }
+
+    sqlite3* db_;
+    std::vector<Part> parts_;
+    sqlite3_stmt* current_ = nullptr;
+    bool hasRow_ = false;
+};
+
+class SqliteConnection : public DriverConnection {
+public:
+    SqliteConnection(sqlite3* db, bool owned)
+        : db_(db)
+        , owned_(owned) {
+        registerOracleFunctions(db_);
+    }
+
+    ~SqliteConnection() override {
+        if (owned_) {
+            sqlite3_close_v2(db_);
+        }
+    }
+
+    std::unique_ptr<DriverStatement> prepare(const QString& sql) override {
+        return std::make_unique<SqliteStatement>(db_, sql);
+    }
+
+    void* nativeHandle() const override { return db_; }
+
+private:
+    sqlite3* db_;
+    bool owned_;
+};
+
+bool hasFunction(sqlite3* db, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_function_list WHERE name = lower(?1)", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+} // namespace
+
+std::unique_ptr<DriverConnection> SqliteDriver::adopt(void* nativeHandle) {
+    return std::make_unique<SqliteConnection>(static_cast<sqlite3*>(nativeHandle), false);
+}
+
+std::unique_ptr<DriverConnection> SqliteDriver::open(const QStringList& params) {
+    const QString file = paramListValue(params, QStringLiteral("SERVER NAME"));
+    if (file.isEmpty()) {
+        throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
+                                              : QStringLiteral("Cannot open %1").arg(file);
+        sqlite3_close_v2(db);
+        throw DatabaseError(QStringLiteral("%1: %2").arg(message, file));
+    }
+    auto connection = std::make_unique<SqliteConnection>(db, true);
+
+    const QString extension = paramListValue(params, QStringLiteral("EXTENSION"));
+    if (!extension.isEmpty()) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        char* error = nullptr;
+        if (sqlite3_load_extension(db, extension.toUtf8().constData(), nullptr, &error) !=
+            SQLITE_OK) {
+            const QString message = QString::fromUtf8(error != nullptr ? error : "");
+            sqlite3_free(error);
+            throw DatabaseError(message);
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    }
+
+    const QString user = paramListValue(params, QStringLiteral("USER NAME"));
+    if (!user.isEmpty() && hasFunction(db, "CONNECT_SESSION")) {
+        Params login;
+        login.rebuild({QStringLiteral("USR"), QStringLiteral("PWD")});
+        login.at(0).setText(user);
+        login.at(1).setText(paramListValue(params, QStringLiteral("PASSWORD")));
+        auto statement = connection->prepare(QStringLiteral("SELECT CONNECT_SESSION(:USR, :PWD)"));
+        statement->execute(login);
+        statement->reset();
+    }
+    return connection;
+}
+
+} // namespace db::sqlite
