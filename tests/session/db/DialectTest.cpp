@@ -1,0 +1,171 @@
+#include "MemoryDatabase.h"
+#include "session/db/DatabaseError.h"
+#include "session/db/Query.h"
+#include "session/db/sqlite/OracleDialect.h"
+
+#include <gtest/gtest.h>
+
+using db::sqlite::translateOracle;
+
+namespace {
+
+struct TranslationCase {
+    const char* name;
+    const char* oracle;
+    const char* sqlite;
+};
+
+class Translation : public testing::TestWithParam<TranslationCase> {};
+
+TEST_P(Translation, RewritesOnlyWhatSqliteNeeds) {
+    const auto statements = translateOracle(QString::fromUtf8(GetParam().oracle));
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].sql, QString::fromUtf8(GetParam().sqlite));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Translation,
+    testing::Values(
+        TranslationCase{"schemaTable", "select * from zenta_fin.titulo_receber t",
+                        "SELECT * FROM ZENTA_FIN__TITULO_RECEBER T"},
+        TranslationCase{"packageFunction",
+                        "select ZENTA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(t.seq, :d) from x",
+                        "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(T.SEQ, ?1) FROM X"},
+        TranslationCase{"memberWithoutParentheses",
+                        "where CODIGO_EMPRESA = ZENTA.PKG_ZENTA.GET_EMPRESA",
+                        "WHERE CODIGO_EMPRESA = ZENTA__PKG_ZENTA__GET_EMPRESA()"},
+        TranslationCase{"sysdateUserDual", "select user \"USER\", sysdate \"Data\" from dual",
+                        "SELECT USER() \"USER\", SYSDATE() \"Data\" FROM (SELECT 'X' AS DUMMY)"},
+        TranslationCase{"deleteWithoutFrom", "delete zenta.clausula_in where chave = :Chave",
+                        "DELETE FROM ZENTA__CLAUSULA_IN WHERE CHAVE = ?1"},
+        TranslationCase{"namesInLiteralsUntouched",
+                        "select 'zenta_fin.titulo user sysdate :x' from dual",
+                        "SELECT 'zenta_fin.titulo user sysdate :x' FROM (SELECT 'X' AS DUMMY)"},
+        TranslationCase{"commentsUntouched", "select 1 /* zenta.x :y :: */ -- sysdate :z\nfrom t",
+                        "SELECT 1 /* zenta.x :y :: */ -- sysdate :z\nFROM T"},
+        TranslationCase{"schemaNameAsAlias", "select 1 zenta, t.zenta_fin from t",
+                        "SELECT 1 ZENTA, T.ZENTA_FIN FROM T"},
+        TranslationCase{"emptyLiteralIsNull", "select nvl(a, '') from t",
+                        "SELECT NVL(A, NULL) FROM T"},
+        TranslationCase{"repeatedParameterSharesItsNumber", "where a = :p or b = :q or c = :P",
+                        "WHERE A = ?1 OR B = ?2 OR C = ?1"},
+        TranslationCase{"literalColonOutsideComment", "select 'a' || '::' x from t",
+                        "SELECT 'a' || '::' X FROM T"},
+        TranslationCase{"minus", "select a from t minus select a from u",
+                        "SELECT A FROM T EXCEPT SELECT A FROM U"},
+        TranslationCase{"unclosedLiteralPassesThrough", "select 'abc from dual",
+                        "SELECT 'abc from dual"},
+        TranslationCase{"unclosedCommentPassesThrough", "select 1 /* open", "SELECT 1 /* open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TranslationOfBlocks, RunsEachCallAndStatementInOrder) {
+    const auto statements =
+        translateOracle("BEGIN  ZENTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+                        "ZENTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[0].sql,
+              "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+    EXPECT_EQ(statements[1].sql.trimmed(), "DELETE FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO");
+}
+
+TEST(TranslationOfBlocks, ProcedureWithArgumentsAndTwoPartNames) {
+    auto statements = translateOracle("BEGIN ZENTA.PKG_ZENTA.SET_EMPRESA(:empresa); END;");
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].sql, "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(?1)");
+    EXPECT_EQ(statements[0].parameters, QStringList{"empresa"});
+
+    statements = translateOracle("BEGIN ZENTA.SET_NLS_PARAMETERS; END;");
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].sql, "SELECT ZENTA__SET_NLS_PARAMETERS()");
+}
+
+TEST(TranslationOfBlocks, SetRoleHasNothingToDo) {
+    EXPECT_TRUE(translateOracle("SET ROLE financeiro IDENTIFIED BY \"x\"").empty());
+}
+
+// Statements run on SQLite give the rows Oracle would give.
+class DialectOnSqlite : public testing::Test {
+protected:
+    void SetUp() override {
+        database.exec("CREATE TABLE ZENTA_FIN__CLIENTE (CODIGO_CLIENTE INTEGER, RAZAO_SOCIAL TEXT, "
+                      "DATA_CADASTRO DATE);"
+                      "INSERT INTO ZENTA_FIN__CLIENTE VALUES (1, 'JOÃO DA SILVA', 46000),"
+                      "(2, 'maria', 46001.75), (3, NULL, NULL);");
+    }
+
+    QString scalar(const QString& sql) {
+        db::Query q("data_base");
+        q.setSqlText(sql);
+        q.open();
+        return q.field(0).asString();
+    }
+
+    MemoryDatabase database;
+};
+
+TEST_F(DialectOnSqlite, SchemaTablesAndWindowFunctions) {
+    db::Query q("Data_Base");
+    q.setSqlText("select codigo_cliente, row_number() over (order by codigo_cliente desc) n "
+                 "from zenta_fin.cliente order by 1");
+    q.open();
+    ASSERT_EQ(q.fieldName(0), "CODIGO_CLIENTE"); // unquoted names come back upper case
+    EXPECT_EQ(q.field("n").asInteger(), 3);
+    q.next();
+    EXPECT_EQ(q.field("N").asInteger(), 2);
+}
+
+TEST_F(DialectOnSqlite, LikeIsCaseSensitiveAndUpperKnowsAccents) {
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where razao_social like 'jo%'"), "0");
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where razao_social like 'JO%'"), "1");
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where upper(razao_social) like "
+                     "upper('joão%')"),
+              "1");
+    EXPECT_EQ(scalar("select lower(razao_social) from zenta_fin.cliente where codigo_cliente = 1"),
+              "joão da silva");
+}
+
+TEST_F(DialectOnSqlite, DateColumnsReadAsDateTimes) {
+    db::Query q("Data_Base");
+    q.setSqlText("select data_cadastro from zenta_fin.cliente where codigo_cliente = 2");
+    q.open();
+    EXPECT_EQ(q.field(0).asDateTime(), QDateTime(QDate(2025, 12, 10), QTime(18, 0)));
+}
+
+TEST_F(DialectOnSqlite, EmptyTextParameterIsNull) {
+    db::Query q("Data_Base");
+    q.setSqlText("select count(*) from zenta_fin.cliente where nvl(razao_social, 'X') = "
+                 "nvl(:nome, nvl(razao_social, 'X'))");
+    q.param("nome").setText("");
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 3);
+}
+
+TEST_F(DialectOnSqlite, ServerFunctionsAndDual) {
+    EXPECT_EQ(scalar("select user \"USER\" from dual"), "ANA");
+    EXPECT_EQ(scalar("select to_char(sysdate, 'dd/mm/yyyy hh24:mi') from dual"),
+              "15/12/2026 12:00");
+}
+
+TEST_F(DialectOnSqlite, AnonymousBlockRunsStatementByStatement) {
+    db::Query q("Data_Base");
+    q.setSqlText(
+        "BEGIN\n DELETE zenta_fin.cliente WHERE codigo_cliente = :a;\n"
+        " UPDATE zenta_fin.cliente SET razao_social = 'X' WHERE codigo_cliente = :b;\nEND;");
+    q.param("a").setInteger(1);
+    q.param("b").setInteger(2);
+    q.exec();
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "2");
+    EXPECT_EQ(scalar("select razao_social from zenta_fin.cliente where codigo_cliente = 2"), "X");
+}
+
+TEST_F(DialectOnSqlite, BrokenTextIsReportedByTheEngine) {
+    db::Query q("Data_Base");
+    q.setSqlText("select 'unclosed from dual");
+    EXPECT_THROW(q.open(), db::DatabaseError);
+    // SQLite, unlike Oracle, accepts a comment left open at the end; the text still runs as is.
+    q.setSqlText("select 1 from dual /* unclosed");
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "MemoryDatabase.h"
+#include "session/db/DatabaseError.h"
+#include "session/db/Query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FunctionCase {
+    const char* name;
+    const char* expression;
+    const char* expected; // as text; "<null>" for NULL
+};
+
+class OracleFunction : public testing::TestWithParam<FunctionCase> {
+protected:
+    MemoryDatabase database;
+};
+
+TEST_P(OracleFunction, HasOracleSemantics) {
+    db::Query q("Data_Base");
+    q.setSqlText(
+        QStringLiteral("select %1 from dual").arg(QString::fromUtf8(GetParam().expression)));
+    q.open();
+    const db::Field f = q.field(0);
+    EXPECT_EQ(f.isNull() ? QStringLiteral("<null>") : f.asString(),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, OracleFunction,
+    testing::Values(
+        FunctionCase{"nvlNull", "nvl(null, 5)", "5"},
+        FunctionCase{"nvlEmptyText", "nvl('', 'x')", "x"},
+        FunctionCase{"nvlValue", "nvl(3, 5)", "3"},
+        FunctionCase{"decodeMatch", "decode(1, 0, 'Atacado', 1, 'Varejo', 'outro')", "Varejo"},
+        FunctionCase{"decodeDefault", "decode(7, 0, 'a', 1, 'b', 'outro')", "outro"},
+        FunctionCase{"decodeNoDefault", "decode(7, 0, 'a')", "<null>"},
+        FunctionCase{"decodeNullMatchesNull", "decode(null, null, 'sim', 'nao')", "sim"},
+        FunctionCase{"decodeIntegerMatchesFloat", "decode(0.1, 0, 0.1, 0.1, 'x')", "x"},
+        FunctionCase{"truncNumber", "trunc(-2.7)", "-2"},
+        FunctionCase{"truncDecimals", "trunc(1.159, 2)", "1.15"},
+        FunctionCase{"truncDateKeepsDay", "trunc(46001.75)", "46001"},
+        FunctionCase{"truncDateToMonth", "trunc(46001.75, 'MM')", "45992"},
+        FunctionCase{"toCharSignPosition", "to_char(1, '09')", " 01"},
+        FunctionCase{"toCharFillMode", "to_char(1, 'FM09')", "01"},
+        FunctionCase{"toCharOverflow", "to_char(123, '09')", "###"},
+        FunctionCase{"toCharNegative", "to_char(-5, '999')", "  -5"},
+        FunctionCase{"toCharGroups", "to_char(1234567.891, 'FM999G999G990D00')", "1.234.567,89"},
+        FunctionCase{"toCharPlain", "to_char(42)", "42"},
+        FunctionCase{"toCharPlainDecimal", "to_char(2.5)", "2,5"},
+        FunctionCase{"toCharDate", "to_char(46001.75, 'dd/mm/yyyy hh24:mi:ss')",
+                     "10/12/2025 18:00:00"},
+        FunctionCase{"toNumberComma", "to_number('12,5')", "12.5"},
+        FunctionCase{"toNumberDot", "to_number('150.25')", "150.25"},
+        FunctionCase{"toNumberNull", "to_number(null)", "<null>"},
+        FunctionCase{"toDate", "to_date('10/12/2025', 'DD/MM/YYYY')", "46001"},
+        FunctionCase{"substrPositionZero", "substr('Boleto', 0, 3)", "Bol"},
+        FunctionCase{"substrNegative", "substr('Boleto', -2)", "to"},
+        FunctionCase{"substrPastEnd", "substr('abc', 5)", "<null>"},
+        FunctionCase{"substrAccents", "substr('Espécie', 1, 4)", "Espé"},
+        FunctionCase{"upperAccents", "upper('joão e ç')", "JOÃO E Ç"},
+        FunctionCase{"lowerAccents", "lower('ÇÃO')", "ção"},
+        FunctionCase{"greatest", "greatest(3, 9, 4)", "9"},
+        FunctionCase{"leastNull", "least(3, null)", "<null>"},
+        FunctionCase{"lpad", "lpad('7', 3, '0')", "007"}, FunctionCase{"mod", "mod(-7, 3)", "-1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OracleFunctionErrors, InvalidNumberFailsWithOracleText) {
+    MemoryDatabase database;
+    db::Query q("Data_Base");
+    q.setSqlText("select to_number('abc') from dual");
+    try {
+        q.open();
+        FAIL() << "expected a failure";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-01722")) << e.message().toStdString();
+    }
+}
+
+} // namespace
