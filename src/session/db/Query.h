@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Driver.h"
 #include "Field.h"
 #include "Param.h"
 
@@ -11,7 +12,6 @@
 namespace db {
 
 class Connection;
-class DriverStatement;
 
 // A SQL statement addressed to a connection by name. Its text is a list of lines; its parameters
 // are found in the text (see parameterNames) and rebuilt whenever the text changes, keeping the
