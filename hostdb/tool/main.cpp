@@ -1,0 +1,206 @@
+// corvanta-db: the engineer's tool for host databases.
+//   create FILE [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]
+//   query FILE [--user U] [--password P] SQL
+// The password comes from --password or the environment variable CORVANTA_DB_PASSWORD; it is
+// never printed.
+#include <hostdb/DemoData.h>
+#include <hostdb/HostDb.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+#ifdef CORVANTA_DB_HAS_QUERY
+#include "session/db/Connection.h"
+#include "session/db/DatabaseError.h"
+#include "session/db/Query.h"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+const char* const kUsage =
+    "usage: corvanta-db create FILE [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]\n"
+    "       corvanta-db query FILE [--user U] [--password P] SQL\n"
+    "The password may also come from the environment variable CORVANTA_DB_PASSWORD.\n";
+
+int usage(const QString& problem) {
+    std::fprintf(stderr, "corvanta-db: %s\n%s", qPrintable(problem), kUsage);
+    return kUsageError;
+}
+
+int failure(const QString& message) {
+    std::fprintf(stderr, "corvanta-db: %s\n", qPrintable(message));
+    return kFailure;
+}
+
+// FILE, the options of the command, and the remaining words.
+struct Arguments {
+    QString file;
+    QMap<QString, QString> options;
+    QStringList rest;
+};
+
+std::optional<Arguments> parse(const QStringList& words, const QStringList& knownOptions,
+                               QString* problem) {
+    Arguments arguments;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (word.startsWith(QStringLiteral("--"))) {
+            if (!knownOptions.contains(word)) {
+                *problem = QStringLiteral("unknown option %1").arg(word);
+                return std::nullopt;
+            }
+            if (i + 1 >= words.size()) {
+                *problem = QStringLiteral("%1 needs a value").arg(word);
+                return std::nullopt;
+            }
+            arguments.options.insert(word, words.at(++i));
+        } else if (arguments.file.isEmpty()) {
+            arguments.file = word;
+        } else {
+            arguments.rest.append(word);
+        }
+    }
+    if (arguments.file.isEmpty()) {
+        *problem = QStringLiteral("no database file given");
+        return std::nullopt;
+    }
+    return arguments;
+}
+
+QString password(const Arguments& arguments) {
+    return arguments.options.value(QStringLiteral("--password"),
+                                   qEnvironmentVariable("CORVANTA_DB_PASSWORD"));
+}
+
+int create(const QStringList& words) {
+    QString problem;
+    const auto arguments = parse(words,
+                                 {QStringLiteral("--titles"), QStringLiteral("--seed"),
+                                  QStringLiteral("--anchor"), QStringLiteral("--password")},
+                                 &problem);
+    if (!arguments) {
+        return usage(problem);
+    }
+    if (!arguments->rest.isEmpty()) {
+        return usage(QStringLiteral("unexpected argument %1").arg(arguments->rest.first()));
+    }
+    hostdb::DemoOptions options;
+    bool ok = true;
+    if (arguments->options.contains(QStringLiteral("--titles"))) {
+        options.titles = arguments->options.value(QStringLiteral("--titles")).toInt(&ok);
+        if (!ok || options.titles < 0) {
+            return usage(QStringLiteral("--titles needs a whole number of 0 or more"));
+        }
+    }
+    if (arguments->options.contains(QStringLiteral("--seed"))) {
+        options.seed = arguments->options.value(QStringLiteral("--seed")).toULongLong(&ok);
+        if (!ok) {
+            return usage(QStringLiteral("--seed needs a whole number"));
+        }
+    }
+    if (arguments->options.contains(QStringLiteral("--anchor"))) {
+        options.anchor = QDate::fromString(arguments->options.value(QStringLiteral("--anchor")),
+                                           QStringLiteral("dd/MM/yyyy"));
+        if (!options.anchor.isValid()) {
+            return usage(QStringLiteral("--anchor needs a date as dd/mm/yyyy"));
+        }
+    }
+    options.password = password(*arguments);
+    if (options.password.isEmpty()) {
+        return usage(QStringLiteral("no password for the demo users: pass --password or set "
+                                    "CORVANTA_DB_PASSWORD"));
+    }
+    if (QFileInfo::exists(arguments->file)) {
+        return failure(QStringLiteral("%1 already exists; remove it first").arg(arguments->file));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        hostdb::createDemoDatabase(arguments->file, options);
+    } catch (const hostdb::HostDbError& e) {
+        return failure(e.message());
+    }
+    std::printf("created %s: %d titles, seed %llu, in %.1f s; users %s\n",
+                qPrintable(arguments->file), options.titles,
+                static_cast<unsigned long long>(options.seed), timer.elapsed() / 1000.0,
+                qPrintable(hostdb::demoUsers().join(QStringLiteral(", "))));
+    return 0;
+}
+
+int query(const QStringList& words) {
+    QString problem;
+    const auto arguments =
+        parse(words, {QStringLiteral("--user"), QStringLiteral("--password")}, &problem);
+    if (!arguments) {
+        return usage(problem);
+    }
+    if (arguments->rest.size() != 1) {
+        return usage(arguments->rest.isEmpty()
+                         ? QStringLiteral("no statement given")
+                         : QStringLiteral("give the statement as one argument (quote it)"));
+    }
+    if (!QFileInfo::exists(arguments->file)) {
+        return failure(QStringLiteral("%1 does not exist").arg(arguments->file));
+    }
+    if (!hostdb::isHostDatabase(arguments->file)) {
+        return failure(QStringLiteral("%1 is not a host database").arg(arguments->file));
+    }
+#ifdef CORVANTA_DB_HAS_QUERY
+    const QString user = arguments->options.value(
+        QStringLiteral("--user"),
+        qEnvironmentVariable("CORVANTA_DB_USER", QStringLiteral("GERENTE")));
+    try {
+        db::Connection connection(QStringLiteral("corvanta-db"));
+        connection.setParams(
+            QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nEXTENSION=%4")
+                .arg(arguments->file, user, password(*arguments), hostdb::extensionPath()));
+        connection.open();
+        db::Query query;
+        query.setConnectionName(QStringLiteral("corvanta-db"));
+        query.setSqlText(arguments->rest.first());
+        query.open();
+        QStringList header;
+        for (int i = 0; i < query.fieldCount(); ++i) {
+            header.append(query.fieldName(i));
+        }
+        std::printf("%s\n", qPrintable(header.join(u'\t')));
+        for (; !query.eof(); query.next()) {
+            QStringList row;
+            for (int i = 0; i < query.fieldCount(); ++i) {
+                row.append(query.field(i).asString());
+            }
+            std::printf("%s\n", qPrintable(row.join(u'\t')));
+        }
+    } catch (const db::DatabaseError& e) {
+        return failure(e.message());
+    }
+    return 0;
+#else
+    return failure(QStringLiteral("this build has no database layer to run statements with"));
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList words = QCoreApplication::arguments().mid(1);
+    if (words.isEmpty()) {
+        return usage(QStringLiteral("no command given"));
+    }
+    const QString command = words.takeFirst();
+    if (command == QLatin1String("create")) {
+        return create(words);
+    }
+    if (command == QLatin1String("query")) {
+        return query(words);
+    }
+    return usage(QStringLiteral("unknown command %1").arg(command));
+}
