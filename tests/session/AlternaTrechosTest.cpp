@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "session/U_RotinasBanco.h"
 #include "session/db/Param.h"
 

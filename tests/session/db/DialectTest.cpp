@@ -1,4 +1,5 @@
 #include "MemoryDatabase.h"
+#include "QtPrinters.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
 #include "session/db/sqlite/OracleDialect.h"
@@ -49,8 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "SELECT NVL(A, NULL) FROM T"},
         TranslationCase{"repeatedParameterSharesItsNumber", "where a = :p or b = :q or c = :P",
                         "WHERE A = ?1 OR B = ?2 OR C = ?1"},
-        TranslationCase{"literalColonOutsideComment", "select 'a' || '::' x from t",
-                        "SELECT 'a' || '::' X FROM T"},
+        TranslationCase{"literalColonInsideLiteral", "select 'a' || '::' x from t",
+                        "SELECT ORA_CONCAT('a', '::') X FROM T"},
+        TranslationCase{"concatChainOfNamesCallsAndGroups",
+                        "select cli.razao_social||' - '||to_char(cli.codigo) || (a.b) from t",
+                        "SELECT ORA_CONCAT(CLI.RAZAO_SOCIAL, ' - ', TO_CHAR(CLI.CODIGO), (A.B)) "
+                        "FROM T"},
+        TranslationCase{"concatWithCase", "select case when a = 1 then 'x' end || :p from t",
+                        "SELECT ORA_CONCAT(CASE WHEN A = 1 THEN 'x' END, ?1) FROM T"},
+        TranslationCase{"concatNestedInParentheses", "select ('(' || a || ')') || b from t",
+                        "SELECT ORA_CONCAT((ORA_CONCAT('(', A, ')')), B) FROM T"},
         TranslationCase{"minus", "select a from t minus select a from u",
                         "SELECT A FROM T EXCEPT SELECT A FROM U"},
         TranslationCase{"unclosedLiteralPassesThrough", "select 'abc from dual",

@@ -1,4 +1,5 @@
 #include "MemoryDatabase.h"
+#include "QtPrinters.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
 

@@ -1,4 +1,5 @@
 #include "session/db/Param.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

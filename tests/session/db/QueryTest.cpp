@@ -1,5 +1,6 @@
 #include "session/db/Query.h"
 #include "MemoryDatabase.h"
+#include "QtPrinters.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/DayNumber.h"
 

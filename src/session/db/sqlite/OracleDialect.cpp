@@ -38,10 +38,163 @@ size_t previousSignificant(const Tokens& tokens, size_t before) {
     return std::string::npos;
 }
 
+// Oracle's || treats NULL as an empty text; SQLite's gives NULL. Every chain a || b || c becomes
+// ORA_CONCAT(a, b, c), whose NULL handling is Oracle's. An operand is a literal, a parameter, a
+// (dotted) name with an optional argument list, a parenthesised expression or a CASE ... END.
+// As || binds like + and - in Oracle but tighter in SQLite, "a + b || c" is not reproduced; the
+// library's texts do not mix them.
+bool isConcatAt(const Tokens& tokens, size_t i) {
+    return i + 1 < tokens.size() && isSymbol(tokens[i], u'|') && isSymbol(tokens[i + 1], u'|');
+}
+
+bool isKeyword(const Token& t) {
+    static const QSet<QString> keywords{
+        "SELECT", "WHERE", "AND",    "OR",     "NOT",    "IN",     "ON",   "THEN",    "ELSE",
+        "WHEN",   "BY",    "AS",     "FROM",   "CASE",   "IS",     "LIKE", "BETWEEN", "DISTINCT",
+        "ALL",    "UNION", "EXISTS", "RETURN", "HAVING", "VALUES", "SET"};
+    return t.kind == TokenKind::Identifier && keywords.contains(t.text.toUpper());
+}
+
+// Index of the token matching the bracket at `at`, walking in `step` direction; npos if none.
+size_t matchBracket(const Tokens& tokens, size_t at, int step, QChar open, QChar close) {
+    int depth = 0;
+    for (size_t k = at; k < tokens.size(); k += static_cast<size_t>(step)) {
+        if (isSymbol(tokens[k], open)) {
+            ++depth;
+        } else if (isSymbol(tokens[k], close)) {
+            --depth;
+        }
+        if (depth == 0) {
+            return k;
+        }
+        if (k == 0 && step < 0) {
+            break;
+        }
+    }
+    return std::string::npos;
+}
+
+size_t matchCaseEnd(const Tokens& tokens, size_t at, int step) {
+    int depth = 0;
+    for (size_t k = at; k < tokens.size(); k += static_cast<size_t>(step)) {
+        if (isWord(tokens[k], "CASE")) {
+            depth += step;
+        } else if (isWord(tokens[k], "END")) {
+            depth -= step;
+        }
+        if (depth == 0) {
+            return k;
+        }
+        if (k == 0 && step < 0) {
+            break;
+        }
+    }
+    return std::string::npos;
+}
+
+bool isAtom(const Token& t) {
+    return t.kind == TokenKind::String || t.kind == TokenKind::Number ||
+           t.kind == TokenKind::Parameter || t.kind == TokenKind::QuotedIdentifier ||
+           (t.kind == TokenKind::Identifier && !isKeyword(t));
+}
+
+// Start of the operand that ends at `end`, or npos.
+size_t operandStart(const Tokens& tokens, size_t end) {
+    size_t start = end;
+    if (isSymbol(tokens[end], u')')) {
+        start = matchBracket(tokens, end, -1, u')', u'(');
+        if (start == std::string::npos) {
+            return start;
+        }
+        const size_t name = previousSignificant(tokens, start);
+        if (name == std::string::npos || !isAtom(tokens[name]) ||
+            tokens[name].kind != TokenKind::Identifier) {
+            return start;
+        }
+        start = name;
+    } else if (isWord(tokens[end], "END")) {
+        return matchCaseEnd(tokens, end, -1);
+    } else if (!isAtom(tokens[end])) {
+        return std::string::npos;
+    }
+    while (start >= 2 && isSymbol(tokens[start - 1], u'.') && isAtom(tokens[start - 2])) {
+        start -= 2;
+    }
+    return start;
+}
+
+// End of the operand that starts at `start`, or npos.
+size_t operandEnd(const Tokens& tokens, size_t start) {
+    if (isSymbol(tokens[start], u'(')) {
+        return matchBracket(tokens, start, 1, u'(', u')');
+    }
+    if (isWord(tokens[start], "CASE")) {
+        return matchCaseEnd(tokens, start, 1);
+    }
+    if (!isAtom(tokens[start])) {
+        return std::string::npos;
+    }
+    size_t end = start;
+    while (end + 2 < tokens.size() && isSymbol(tokens[end + 1], u'.') && isAtom(tokens[end + 2])) {
+        end += 2;
+    }
+    const size_t after = nextSignificant(tokens, end + 1);
+    if (tokens[start].kind == TokenKind::Identifier && after < tokens.size() &&
+        isSymbol(tokens[after], u'(')) {
+        return matchBracket(tokens, after, 1, u'(', u')');
+    }
+    return end;
+}
+
+Tokens rewriteConcatenation(Tokens tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isConcatAt(tokens, i)) {
+            continue;
+        }
+        const size_t leftEnd = previousSignificant(tokens, i);
+        const size_t leftStart =
+            leftEnd == std::string::npos ? leftEnd : operandStart(tokens, leftEnd);
+        if (leftStart == std::string::npos) {
+            return tokens; // not an expression this rewrite understands: leave it to the engine
+        }
+        std::vector<std::pair<size_t, size_t>> operands{{leftStart, leftEnd}};
+        size_t op = i;
+        while (isConcatAt(tokens, op)) {
+            const size_t start = nextSignificant(tokens, op + 2);
+            const size_t end =
+                start < tokens.size() ? operandEnd(tokens, start) : std::string::npos;
+            if (end == std::string::npos) {
+                return tokens;
+            }
+            operands.push_back({start, end});
+            op = nextSignificant(tokens, end + 1);
+        }
+        Tokens replacement{{TokenKind::Identifier, QStringLiteral("ORA_CONCAT")},
+                           {TokenKind::Symbol, QStringLiteral("(")}};
+        for (size_t k = 0; k < operands.size(); ++k) {
+            if (k > 0) {
+                replacement.push_back({TokenKind::Symbol, QStringLiteral(", ")});
+            }
+            replacement.insert(
+                replacement.end(), tokens.begin() + static_cast<std::ptrdiff_t>(operands[k].first),
+                tokens.begin() + static_cast<std::ptrdiff_t>(operands[k].second + 1));
+        }
+        replacement.push_back({TokenKind::Symbol, QStringLiteral(")")});
+        const auto first = tokens.begin() + static_cast<std::ptrdiff_t>(leftStart);
+        const auto last = tokens.begin() + static_cast<std::ptrdiff_t>(operands.back().second + 1);
+        tokens.erase(first, last);
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(leftStart), replacement.begin(),
+                      replacement.end());
+        i = leftStart; // chains inside the operands were rewritten already, or come next
+    }
+    return tokens;
+}
+
 class StatementWriter {
 public:
     // `callPosition`: the statement is a procedure call inside a block.
-    TranslatedStatement translate(const Tokens& tokens, bool callPosition) {
+    TranslatedStatement translate(const Tokens& original, bool callPosition) {
+        const Tokens tokens = rewriteConcatenation(original);
         TranslatedStatement out;
         bool firstName = true;
         for (size_t i = 0; i < tokens.size(); ++i) {

@@ -420,6 +420,18 @@ template <bool Left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** ar
     resultText(ctx, Left ? fill + text : text + fill);
 }
 
+void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QString text;
+    for (int i = 0; i < argc; ++i) {
+        if (isNullish(argv[i])) {
+            continue;
+        }
+        text +=
+            isNumeric(argv[i]) ? plainNumberText(sqlite3_value_double(argv[i])) : textOf(argv[i]);
+    }
+    resultText(ctx, text);
+}
+
 void add(sqlite3* db, const char* name, int argc,
          void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
     sqlite3_create_function_v2(db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fn,
@@ -545,6 +557,7 @@ void registerOracleFunctions(sqlite3* db) {
     add(db, "RPAD", 2, pad<false>);
     add(db, "RPAD", 3, pad<false>);
     add(db, "MOD", 2, mod);
+    add(db, "ORA_CONCAT", -1, oraConcat);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
 }
 
