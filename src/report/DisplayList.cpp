@@ -1,0 +1,102 @@
+#include "report/DisplayList.h"
+
+#include <limits>
+
+namespace report {
+
+void PrimitiveList::addText(float x, float y, float w, float h, quint16 font, quint8 flags,
+                            QStringView text) {
+    Primitive p;
+    p.kind = PrimitiveKind::Text;
+    p.x = x;
+    p.y = y;
+    p.w = w;
+    p.h = h;
+    p.style = font;
+    p.flags = flags;
+    p.ref = static_cast<quint32>(pool_.size());
+    const qsizetype length = std::min<qsizetype>(text.size(), std::numeric_limits<quint16>::max());
+    p.length = static_cast<quint16>(length);
+    pool_.append(text.left(length));
+    primitives_.push_back(p);
+}
+
+void PrimitiveList::append(const PrimitiveList& other, float dx, float dy) {
+    const auto base = static_cast<quint32>(pool_.size());
+    pool_.append(other.pool_);
+    primitives_.reserve(primitives_.size() + other.primitives_.size());
+    for (Primitive p : other.primitives_) {
+        p.x += dx;
+        p.y += dy;
+        if (p.kind == PrimitiveKind::Text)
+            p.ref += base;
+        primitives_.push_back(p);
+    }
+}
+
+void PrimitiveList::appendPart(const PrimitiveList& other, float cut, bool head, float dy) {
+    for (const Primitive& src : other.primitives_) {
+        const float bottom = src.y + std::max(src.h, 0.0f);
+        if ((bottom <= cut + 1e-4f) != head)
+            continue;
+        Primitive p = src;
+        p.y += dy;
+        if (p.kind == PrimitiveKind::Text) {
+            p.ref = static_cast<quint32>(pool_.size());
+            pool_.append(other.text(src));
+        }
+        primitives_.push_back(p);
+    }
+}
+
+void PrimitiveList::truncate(size_t count, qsizetype poolSize) {
+    primitives_.resize(count);
+    pool_.truncate(poolSize);
+}
+
+void PrimitiveList::squeeze() {
+    primitives_.shrink_to_fit();
+    pool_.squeeze();
+}
+
+size_t Document::pageBytes() const {
+    size_t bytes = pages_.capacity() * sizeof(Page);
+    for (const Page& page : pages_)
+        bytes += page.memoryBytes();
+    return bytes;
+}
+
+quint16 Document::addFont(FontEntry entry) {
+    fonts_.push_back(std::move(entry));
+    return static_cast<quint16>(fonts_.size() - 1);
+}
+
+quint16 Document::penIndex(const PenEntry& pen) {
+    for (size_t i = 0; i < pens_.size(); ++i) {
+        if (pens_[i] == pen)
+            return static_cast<quint16>(i);
+    }
+    pens_.push_back(pen);
+    return static_cast<quint16>(pens_.size() - 1);
+}
+
+quint16 Document::colorIndex(const QColor& color) {
+    for (size_t i = 0; i < colors_.size(); ++i) {
+        if (colors_[i] == color)
+            return static_cast<quint16>(i);
+    }
+    colors_.push_back(color);
+    return static_cast<quint16>(colors_.size() - 1);
+}
+
+quint32 Document::imageIndex(const QImage& image) {
+    const auto found = imageByKey_.constFind(image.cacheKey());
+    if (found != imageByKey_.cend())
+        return found.value();
+    images_.push_back(image);
+    const auto index = static_cast<quint32>(images_.size() - 1);
+    imageByKey_.insert(image.cacheKey(), index);
+    return index;
+}
+
+} // namespace report
