@@ -167,6 +167,14 @@ TEST_F(DialectOnSqlite, AnonymousBlockRunsStatementByStatement) {
     EXPECT_EQ(scalar("select razao_social from zenta_fin.cliente where codigo_cliente = 2"), "X");
 }
 
+TEST_F(DialectOnSqlite, AFailingBlockLeavesNoneOfItsChanges) {
+    db::Query q("Data_Base");
+    q.setSqlText("BEGIN DELETE zenta_fin.cliente WHERE codigo_cliente = 1; "
+                 "INSERT INTO zenta_fin.cliente VALUES (9, to_number('x'), null); END;");
+    EXPECT_THROW(q.exec(), db::DatabaseError);
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "3");
+}
+
 TEST_F(DialectOnSqlite, BrokenTextIsReportedByTheEngine) {
     db::Query q("Data_Base");
     q.setSqlText("select 'unclosed from dual");

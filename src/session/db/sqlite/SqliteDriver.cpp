@@ -49,6 +49,24 @@ public:
 
     void execute(const Params& params) override {
         reset();
+        if (parts_.size() < 2) {
+            run(params);
+            return;
+        }
+        // An anonymous block is one statement for the server: when one of its statements fails,
+        // none of its changes stay.
+        exec("SAVEPOINT corvanta_block");
+        try {
+            run(params);
+        } catch (...) {
+            exec("ROLLBACK TO corvanta_block");
+            exec("RELEASE corvanta_block");
+            throw;
+        }
+        exec("RELEASE corvanta_block");
+    }
+
+    void run(const Params& params) {
         for (size_t i = 0; i < parts_.size(); ++i) {
             Part& part = parts_[i];
             bind(part, params);
@@ -73,6 +91,12 @@ public:
     }
 
     bool hasRow() const override { return hasRow_; }
+
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            fail(db_);
+        }
+    }
 
     void next() override {
         if (!hasRow_) {
