@@ -1,0 +1,205 @@
+// The finance packages at chosen dates, on hand-made titles whose values are worked out below.
+// Company 1 charges a 2% fine and 0.1% interest a day on overdue open values.
+#include "HostDbFixture.h"
+
+namespace {
+
+class FinanceTest : public HostDbTest {
+protected:
+    void SetUp() override {
+        HostDbTest::SetUp();
+        hostdb::setUserPassword(admin_, QStringLiteral("ana"), QStringLiteral("senha-ana"));
+        exec(QStringLiteral(R"(
+INSERT INTO ZENTA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA UM');
+INSERT INTO ZENTA_FIN__PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_MULTA, PERCENTUAL_MORA_DIA)
+    VALUES (1, 2, 0.1);
+INSERT INTO ZENTA_FIN__ESPECIE_TITULO VALUES (1, 'DP', 'DUPLICATA', '1.1');
+INSERT INTO ZENTA_FIN__INSTRUCAO_COBRANCA VALUES
+    (1, 'ABATIMENTO', 'A', 'A', 1), (2, 'CANCELA ABATIMENTO', 'A', 'S', 1),
+    (4, 'BAIXA POR DEPOSITO', 'A', 'A', 1), (10, 'PROTESTO', NULL, NULL, 0),
+    (12, 'ABATIMENTO SEM EFEITO', 'A', 'A', 0);
+INSERT INTO ZENTA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA,
+    DATA_EMISSAO, DATA_VENCIMENTO, VALOR, SEQUENCIAL_ESPECIE_TITULO, ORIGEM, DATA_BAIXA,
+    DATA_BAIXA_PERDA, PERCENTUAL_MULTA, PERCENTUAL_MORA_DIA, PERCENTUAL_DESCONTO,
+    DATA_LIMITE_DESCONTO) VALUES
+    (1, 'PENDENTE', 1, %1, %2, 1000, 1, 'F', NULL, NULL, NULL, NULL, NULL, NULL),
+    (2, 'PARCIAL', 1, %1, %2, 1000, 1, 'F', NULL, NULL, NULL, NULL, NULL, NULL),
+    (3, 'INSTRUCAO', 1, %1, %2, 800, 1, 'F', %3, NULL, NULL, NULL, NULL, NULL),
+    (4, 'PERDA', 1, %1, %4, 600, 1, 'F', NULL, %5, NULL, NULL, NULL, NULL),
+    (5, 'DESCONTO', 1, %1, %6, 2000, 1, 'F', NULL, NULL, NULL, NULL, 5, %7),
+    (6, 'ABATIMENTO', 1, %1, %6, 1000, 1, 'F', NULL, NULL, NULL, NULL, NULL, NULL),
+    (7, 'EXCESSO', 1, %1, %2, 100, 1, 'F', NULL, NULL, NULL, NULL, NULL, NULL),
+    (8, 'MULTA PROPRIA', 1, %1, %8, 100, 1, 'F', NULL, NULL, 10, 0, NULL, NULL),
+    (9, 'QUITADO', 1, %1, %2, 500, 1, 'F', %9, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) VALUES
+    (2, %10, 400), (7, %10, 150), (9, %9, 500);
+INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO_CHEQUE (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO)
+    VALUES (2, %11, 100);
+INSERT INTO ZENTA_FIN__RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO)
+    VALUES (2, %12, 200);
+INSERT INTO ZENTA_FIN__INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO, DATA,
+    COMPLEMENTO) VALUES
+    (3, 4, %3, '800'), (6, 1, %13, '150'), (6, 10, %14, '999'), (6, 12, %14, '999'),
+    (6, 2, %15, '50,00');
+INSERT INTO ZENTA_FIN__CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, NUMERO_CHEQUE, CODIGO_EMPRESA, DATA,
+    VENCIMENTO, VALOR, SEQUENCIAL_ESPECIE_TITULO, DATA_BAIXA) VALUES
+    (1, 111, 1, %1, %16, 750, 1, %16), (2, 222, 1, %1, %16, 320.5, 1, NULL);
+)")
+                 .arg(day(2024, 3, 1))    // %1 issue
+                 .arg(day(2024, 3, 31))   // %2 due
+                 .arg(day(2024, 4, 5))    // %3 written off by instruction
+                 .arg(day(2024, 1, 31))   // %4 due of the loss
+                 .arg(day(2024, 3, 1))    // %5 loss
+                 .arg(day(2024, 4, 30))   // %6 due
+                 .arg(day(2024, 4, 20))   // %7 discount limit
+                 .arg(day(2024, 4, 1))    // %8 due
+                 .arg(day(2024, 3, 10))   // %9 fully received
+                 .arg(day(2024, 3, 15))   // %10 title receipt
+                 .arg(day(2024, 3, 20))   // %11 cheque receipt
+                 .arg(day(2024, 4, 5))    // %12 invoice receipt
+                 .arg(day(2024, 4, 10))   // %13 abatement
+                 .arg(day(2024, 4, 11))   // %14 instructions without effect on the value
+                 .arg(day(2024, 4, 12))   // %15 abatement withdrawn in part
+                 .arg(day(2024, 4, 15))); // %16 cheque due and settled
+        db_ = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    }
+
+    QVariant title(const char* member, qint64 key, double date) {
+        const QByteArray sql =
+            QByteArray("SELECT ZENTA_FIN__PKG_TITULO_RECEBER__") + member + "(?1, ?2)";
+        return value(db_, sql.constData(), {key, date});
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
+struct TitleCase {
+    const char* name;
+    qint64 key;
+    double date;
+    double open;
+    double received;
+    double fine;
+    double interest;
+    double discount;
+    double updated;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TitleValuesTest : public FinanceTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleValuesTest, AtDate) {
+    const TitleCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", c.key, c.date).toDouble(), c.open);
+    EXPECT_DOUBLE_EQ(title("VALOR_RECEBIDO", c.key, c.date).toDouble(), c.received);
+    EXPECT_DOUBLE_EQ(title("VALOR_MULTA", c.key, c.date).toDouble(), c.fine);
+    EXPECT_DOUBLE_EQ(title("VALOR_MORA", c.key, c.date).toDouble(), c.interest);
+    EXPECT_DOUBLE_EQ(title("VALOR_DESCONTO", c.key, c.date).toDouble(), c.discount);
+    EXPECT_DOUBLE_EQ(title("VALOR_ATUALIZADO", c.key, c.date).toDouble(), c.updated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TitleValuesTest,
+    ::testing::Values(
+        TitleCase{"BeforeDue", 1, day(2024, 3, 15), 1000, 0, 0, 0, 0, 1000},
+        TitleCase{"OnDueDayNotLate", 1, day(2024, 3, 31), 1000, 0, 0, 0, 0, 1000},
+        // 10 days late: fine 2% of 1000, interest 0.1% x 10 days x 1000.
+        TitleCase{"TenDaysLate", 1, day(2024, 4, 10), 1000, 0, 20, 10, 0, 1030},
+        TitleCase{"BeforeAnyReceipt", 2, day(2024, 3, 14), 1000, 0, 0, 0, 0, 1000},
+        // Title receipt 400 (15/03) and cheque receipt 100 (20/03) count on their day.
+        TitleCase{"PartlyReceived", 2, day(2024, 3, 20), 500, 500, 0, 0, 0, 500},
+        // Plus the invoice receipt 200 (05/04); 300 open 10 days late: 6 fine, 3 interest.
+        TitleCase{"PartlyReceivedLate", 2, day(2024, 4, 10), 300, 700, 6, 3, 0, 309},
+        // Written off on 05/04: open the day before, 4 days late (16 fine, 3.20 interest).
+        TitleCase{"DayBeforeWriteOff", 3, day(2024, 4, 4), 800, 0, 16, 3.2, 0, 819.2},
+        TitleCase{"WrittenOffByInstruction", 3, day(2024, 4, 5), 0, 0, 0, 0, 0, 0},
+        // A loss write-off leaves the debt open: 39 days late on 10/03 (2024 is a leap year).
+        TitleCase{"WrittenOffAsLoss", 4, day(2024, 3, 10), 600, 0, 12, 23.4, 0, 635.4},
+        TitleCase{"OnDiscountLimit", 5, day(2024, 4, 20), 2000, 0, 0, 0, 100, 1900},
+        TitleCase{"AfterDiscountLimit", 5, day(2024, 4, 21), 2000, 0, 0, 0, 0, 2000},
+        TitleCase{"BeforeAbatement", 6, day(2024, 4, 9), 1000, 0, 0, 0, 0, 1000},
+        // Abatement 150; the protest and the instruction that updates nothing change nothing.
+        TitleCase{"Abated", 6, day(2024, 4, 11), 850, 0, 0, 0, 0, 850},
+        // 50,00 of the abatement withdrawn (amount with a decimal comma).
+        TitleCase{"AbatementWithdrawnInPart", 6, day(2024, 4, 12), 900, 0, 0, 0, 0, 900},
+        TitleCase{"ReceivedMoreThanValue", 7, day(2024, 4, 10), 0, 150, 0, 0, 0, 0},
+        // The title's own 10% fine and no interest replace the company's.
+        TitleCase{"OwnFineRates", 8, day(2024, 4, 11), 100, 0, 10, 0, 0, 110},
+        TitleCase{"FullyReceived", 9, day(2024, 4, 10), 0, 500, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FinanceTest, UnknownTitleOrNullArgumentGivesNull) {
+    EXPECT_TRUE(title("VALOR_ABERTO", 999, day(2024, 4, 1)).isNull());
+    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(NULL, ?1)",
+                      {day(2024, 4, 1)})
+                    .isNull());
+    EXPECT_TRUE(
+        value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(1, NULL)").isNull());
+}
+
+TEST_F(FinanceTest, DateGivenAsTextIsReadTheSessionsWay) {
+    EXPECT_DOUBLE_EQ(
+        value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(1, '10/04/2024')")
+            .toDouble(),
+        1030);
+    const Outcome bad =
+        run(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(1, '2024-04-10')");
+    EXPECT_TRUE(bad.error.startsWith(QStringLiteral("ORA-01858")));
+}
+
+TEST_F(FinanceTest, ChequeIsOpenUntilItsWriteOff) {
+    const auto cheque = [&](const char* member, qint64 key, double date) {
+        const QByteArray sql =
+            QByteArray("SELECT ZENTA_FIN__PKG_CHEQUE_PRE__") + member + "(?1, ?2)";
+        return value(db_, sql.constData(), {key, date}).toDouble();
+    };
+    // Overdue on 14/04 as well: cheques carry no surcharges.
+    for (const double date : {day(2024, 4, 14), day(2024, 4, 20)}) {
+        EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 2, date), 320.5);
+        EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 2, date), 0);
+        EXPECT_DOUBLE_EQ(cheque("VALOR_ATUALIZADO", 2, date), 320.5);
+    }
+    EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 1, day(2024, 4, 14)), 750);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 1, day(2024, 4, 14)), 0);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 1, day(2024, 4, 15)), 0);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 1, day(2024, 4, 15)), 750);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_ATUALIZADO", 1, day(2024, 4, 15)), 0);
+    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO(99, 45000)").isNull());
+}
+
+TEST_F(FinanceTest, CreditLimitAndBordereauText) {
+    exec(QStringLiteral(R"(
+INSERT INTO ZENTA_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'CLIENTE');
+INSERT INTO ZENTA_FIN__CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, LIMITE_CREDITO)
+    VALUES (1, 1, 'COM LIMITE', 5000), (2, 1, 'SEM LIMITE', NULL);
+INSERT INTO ZENTA_FIN__BANCO VALUES (341, 'ITAU');
+INSERT INTO ZENTA_FIN__FACTORING (CODIGO_FACTORING, NOME) VALUES (1, 'ALFA FOMENTO');
+INSERT INTO ZENTA_FIN__BORDERO VALUES (1, 1, %1, 341, NULL, '109', 1.5), (2, 1, %1, NULL, 1, NULL, 3.2);
+)")
+             .arg(day(2024, 3, 2)));
+    EXPECT_EQ(value(db_, "SELECT ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO(1)").toDouble(), 5000);
+    EXPECT_EQ(value(db_, "SELECT ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO(2)").toDouble(), 0);
+    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO(3)").isNull());
+
+    EXPECT_EQ(value(db_, "SELECT ZENTA_FIN__NEGOCIADO_BORDERO(1)").toString(),
+              QStringLiteral("BORDERÔ 1 - BANCO 341 ITAU - CARTEIRA 109 - 02/03/2024"));
+    EXPECT_EQ(value(db_, "SELECT ZENTA_FIN__NEGOCIADO_BORDERO(2)").toString(),
+              QStringLiteral("BORDERÔ 2 - FACTORING ALFA FOMENTO - TAXA 3,20% - 02/03/2024"));
+    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__NEGOCIADO_BORDERO(NULL)").isNull());
+    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__NEGOCIADO_BORDERO(3)").isNull());
+}
+
+// A new receipt shows at once, though the routine's statement stays prepared between calls.
+TEST_F(FinanceTest, SeesChangesMadeBetweenCalls) {
+    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, day(2024, 3, 20)).toDouble(), 1000);
+    hostdb::exec(db_, QStringLiteral("INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO "
+                                     "(SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) "
+                                     "VALUES (1, %1, 250)")
+                          .arg(day(2024, 3, 20)));
+    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, day(2024, 3, 20)).toDouble(), 750);
+}
+
+} // namespace

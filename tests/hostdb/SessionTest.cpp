@@ -1,0 +1,251 @@
+// The session side of the server: login, permissions, current company, NLS conversion into the
+// key-list table, per-session tables, the message catalogue, the server clock and the release of
+// the extension's statements when a connection closes.
+#include "HostDbFixture.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+
+class SessionTest : public HostDbTest {
+protected:
+    void SetUp() override {
+        HostDbTest::SetUp();
+        exec(QStringLiteral(R"(
+INSERT INTO ZENTA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES
+    (1, 'EMPRESA UM'), (2, 'EMPRESA DOIS'), (3, 'EMPRESA TRES');
+)"));
+        hostdb::setUserPassword(admin_, QStringLiteral("ana"), QStringLiteral("senha-ana"));
+        hostdb::setUserPassword(admin_, QStringLiteral("BRUNO"), QStringLiteral("senha-bruno"));
+        hostdb::grantCompany(admin_, QStringLiteral("ana"), 1);
+        hostdb::grantCompany(admin_, QStringLiteral("ana"), 2);
+        hostdb::grantCompany(admin_, QStringLiteral("bruno"), 2);
+    }
+};
+
+TEST_F(SessionTest, LoginChecksThePasswordAndNamesTheUserInUpperCase) {
+    sqlite3* db = session(QStringLiteral("Ana"), QStringLiteral("senha-ana"));
+    EXPECT_EQ(value(db, "SELECT USER()").toString(), QStringLiteral("ANA"));
+
+    for (const auto& [user, password] :
+         {std::pair{"ana", "senha-bruno"}, std::pair{"ana", ""}, std::pair{"carla", "senha-ana"}}) {
+        try {
+            session(QString::fromUtf8(user), QString::fromUtf8(password));
+            ADD_FAILURE() << user << " logged in with a wrong password";
+        } catch (const hostdb::HostDbError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        }
+    }
+    // The password is not in the file in clear.
+    EXPECT_EQ(value(admin_, "SELECT COUNT(*) FROM ZENTA__USUARIO WHERE SENHA_HASH LIKE "
+                            "'%senha%' OR SALT LIKE '%senha%'")
+                  .toInt(),
+              0);
+}
+
+TEST_F(SessionTest, NobodyLoggedInHasNoUser) {
+    EXPECT_TRUE(run(admin_, "SELECT USER()").error.startsWith(QStringLiteral("ORA-01012")));
+    EXPECT_EQ(value(admin_, "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 0);
+}
+
+TEST_F(SessionTest, PermissionsFollowTheDatabaseUser) {
+    sqlite3* ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    sqlite3* bruno = session(QStringLiteral("bruno"), QStringLiteral("senha-bruno"));
+    EXPECT_EQ(value(ana, "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 1);
+    EXPECT_EQ(value(bruno, "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 0);
+    EXPECT_EQ(value(bruno, "SELECT ZENTA__PERMISSAO_EMPRESA('2')").toInt(), 1);
+    EXPECT_EQ(value(ana, "SELECT ZENTA__PERMISSAO_EMPRESA(NULL)").toInt(), 0);
+    EXPECT_EQ(value(ana, "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM "
+                         "(SELECT CODIGO_EMPRESA FROM ZENTA__EMPRESAS_PERMITIDAS ORDER BY 1)")
+                  .toString(),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(value(bruno, "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM ZENTA__EMPRESAS_PERMITIDAS")
+                  .toString(),
+              QStringLiteral("2"));
+}
+
+TEST_F(SessionTest, CurrentCompanyIsPerSessionAndMustBePermitted) {
+    sqlite3* ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"), 2);
+    sqlite3* bruno = session(QStringLiteral("bruno"), QStringLiteral("senha-bruno"));
+    EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 2);
+    EXPECT_EQ(value(bruno, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 0);
+
+    value(ana, "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(1)");
+    EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 1);
+
+    const Outcome notPermitted = run(bruno, "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(1)");
+    EXPECT_TRUE(notPermitted.error.startsWith(QStringLiteral("ORA-20002"))) << notPermitted.error;
+    const Outcome missing = run(ana, "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(9)");
+    EXPECT_TRUE(missing.error.startsWith(QStringLiteral("ORA-20001"))) << missing.error;
+    EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 1);
+}
+
+class KeyListTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        db_ = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    }
+    Outcome insert(const char* column, const QString& text) {
+        const QByteArray sql =
+            QByteArray("INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, ") + column + ") VALUES (7, ?1)";
+        return run(db_, sql.constData(), {text});
+    }
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(KeyListTest, TextsArriveAsDatesAndNumbers) {
+    EXPECT_EQ(insert("DATA", QStringLiteral("15/03/2024")).error, QString());
+    EXPECT_EQ(insert("DATA", QStringLiteral("5/3/2024 18:00:00")).error, QString());
+    EXPECT_EQ(insert("NUMERO", QStringLiteral("1234,5")).error, QString());
+    EXPECT_EQ(insert("NUMERO", QStringLiteral("-42")).error, QString());
+    EXPECT_EQ(insert("CARACTER", QStringLiteral("15/03/2024")).error, QString());
+
+    EXPECT_DOUBLE_EQ(value(db_, "SELECT DATA FROM ZENTA__CLAUSULA_IN WHERE rowid = 1").toDouble(),
+                     day(2024, 3, 15));
+    EXPECT_DOUBLE_EQ(value(db_, "SELECT DATA FROM ZENTA__CLAUSULA_IN WHERE rowid = 2").toDouble(),
+                     day(2024, 3, 5) + 0.75);
+    EXPECT_DOUBLE_EQ(value(db_, "SELECT NUMERO FROM ZENTA__CLAUSULA_IN WHERE rowid = 3").toDouble(),
+                     1234.5);
+    EXPECT_EQ(value(db_, "SELECT typeof(NUMERO) || NUMERO FROM ZENTA__CLAUSULA_IN WHERE rowid = 4")
+                  .toString(),
+              QStringLiteral("integer-42"));
+    EXPECT_EQ(value(db_, "SELECT CARACTER FROM ZENTA__CLAUSULA_IN WHERE rowid = 5").toString(),
+              QStringLiteral("15/03/2024"));
+    // The converted values are real dates and numbers: the report's subqueries match them.
+    EXPECT_EQ(
+        value(db_, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN WHERE DATA = ?1", {day(2024, 3, 15)})
+            .toInt(),
+        1);
+}
+
+TEST_F(KeyListTest, FailedConversionLeavesNothingBehind) {
+    struct {
+        const char* name;
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"word",
+         "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, DATA) VALUES (7, '15/03/2024'), "
+         "(7, 'amanhã')",
+         "ORA-01858"},
+        {"month", "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, DATA) VALUES (7, '15/13/2024')",
+         "ORA-01843"},
+        {"day", "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, DATA) VALUES (7, '30/02/2024')",
+         "ORA-01847"},
+        {"trailing", "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, DATA) VALUES (7, '01/02/2024x')",
+         "ORA-01830"},
+        {"number",
+         "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, '1'), (7, '2'), "
+         "(7, '1.234,5')",
+         "ORA-01722"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(db_, c.sql);
+        EXPECT_TRUE(outcome.error.startsWith(QString::fromUtf8(c.error)))
+            << c.name << ": " << outcome.error.toStdString();
+        EXPECT_EQ(value(db_, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN").toInt(), 0) << c.name;
+    }
+}
+
+TEST_F(KeyListTest, NumbersFollowTheSessionsNumericCharacters) {
+    value(db_, "SELECT ZENTA__SET_NLS_PARAMETERS('.,')");
+    EXPECT_EQ(insert("NUMERO", QStringLiteral("2,5")).error.left(9), QStringLiteral("ORA-01722"));
+    value(db_, "SELECT ZENTA__SET_NLS_PARAMETERS()");
+    EXPECT_EQ(insert("NUMERO", QStringLiteral("2,5")).error, QString());
+    EXPECT_DOUBLE_EQ(value(db_, "SELECT NUMERO FROM ZENTA__CLAUSULA_IN").toDouble(), 2.5);
+}
+
+TEST_F(SessionTest, SessionTablesBelongToTheirConnection) {
+    sqlite3* first = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    sqlite3* second = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    hostdb::writeSessionParameters(first, {{QStringLiteral("USER NAME"), QStringLiteral("ANA")},
+                                           {QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
+    value(first, "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 1)");
+
+    EXPECT_EQ(value(first, "SELECT GROUP_CONCAT(NAME || '=' || C_VALUE, ';') FROM "
+                           "(SELECT * FROM ZENTA__ZENTA_SESSION ORDER BY N_VALUE)")
+                  .toString(),
+              QStringLiteral("*BDE*USER NAME=ANA;*BDE*LANGUAGE=3"));
+    EXPECT_EQ(value(first, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN").toInt(), 1);
+    EXPECT_EQ(value(second, "SELECT COUNT(*) FROM ZENTA__ZENTA_SESSION").toInt(), 0);
+    EXPECT_EQ(value(second, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN").toInt(), 0);
+}
+
+struct CatalogueCase {
+    const char* name;
+    const char* message;
+    const char* expected; // nullptr: no user text
+};
+
+class CatalogueTest : public SessionTest, public ::testing::WithParamInterface<CatalogueCase> {};
+
+TEST_P(CatalogueTest, GivesTheUserText) {
+    sqlite3* db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const QVariant text =
+        value(db, "SELECT ZENTA__PKG_ERRO__MENSAGEM_ERRO(?1)",
+              {GetParam().message ? QVariant(QString::fromUtf8(GetParam().message)) : QVariant()});
+    if (GetParam().expected) {
+        EXPECT_EQ(text.toString(), QString::fromUtf8(GetParam().expected));
+    } else {
+        EXPECT_TRUE(text.isNull()) << text.toString().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CatalogueTest,
+    ::testing::Values(
+        CatalogueCase{"UniqueKey", "ORA-00001: unique constraint (ZENTA.PK_X) violated",
+                      "Registro já cadastrado.\nVerifique os dados informados."},
+        CatalogueCase{"InsideLongerText", "Erro ao gravar: ORA-02292: integrity constraint",
+                      "Este registro possui registros dependentes e não pode ser excluído."},
+        CatalogueCase{"DateFamily", "ORA-01843: not a valid month",
+                      "Data inválida.\nInforme a data no formato dd/mm/aaaa."},
+        CatalogueCase{"Unknown", "ORA-12345: something else", nullptr},
+        CatalogueCase{"CaseMatters", "ora-00001: unique constraint", nullptr},
+        CatalogueCase{"Null", nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<CatalogueCase>& info) {
+        return std::string(info.param.name);
+    });
+
+double nowAsDayNumber() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+TEST_F(SessionTest, ServerClockIsSetApartFromTheWorkstationClock) {
+    sqlite3* db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const double tolerance = 5.0 / 86400; // seconds pass while the test runs
+
+    EXPECT_NEAR(value(db, "SELECT SYSDATE()").toDouble(), nowAsDayNumber(), tolerance);
+
+    hostdb::setServerClockOffset(admin_, -3 * 3600);
+    EXPECT_NEAR(value(db, "SELECT SYSDATE()").toDouble(), nowAsDayNumber() - 0.125, tolerance);
+
+    const QDateTime fixed(QDate(2024, 3, 15), QTime(14, 30, 15));
+    hostdb::setServerClockFixed(admin_, fixed);
+    EXPECT_DOUBLE_EQ(value(db, "SELECT SYSDATE()").toDouble(), day(2024, 3, 15) + 52215.0 / 86400);
+
+    hostdb::resetServerClock(admin_);
+    const double now = value(db, "SELECT SYSDATE()").toDouble();
+    EXPECT_NEAR(now, nowAsDayNumber(), tolerance);
+    // The server's clock has whole seconds.
+    const double seconds = (now - std::floor(now)) * 86400;
+    EXPECT_NEAR(seconds, std::round(seconds), 1e-3);
+}
+
+// The extension keeps its statements prepared between calls; closing must still work.
+TEST_F(SessionTest, ConnectionClosesAfterTheRoutinesRan) {
+    sqlite3* db = hostdb::openSession(path_, QStringLiteral("ana"), QStringLiteral("senha-ana"), 1);
+    value(db, "SELECT SYSDATE(), ZENTA__PERMISSAO_EMPRESA(1), "
+              "ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(1, 45000)");
+    // A rolled-back schema change resets the session's schemas, which disconnects the session's
+    // table; the statements prepared after that must still go at close.
+    hostdb::exec(db, QStringLiteral("BEGIN; CREATE TEMP TABLE PASSAGEIRA (X); ROLLBACK"));
+    value(db, "SELECT ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO(1, 45000), SYSDATE()");
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+}
+
+} // namespace
