@@ -21,7 +21,8 @@
 //   selected, and OnOutOfRange is emitted (or, with nothing connected to it, the standard beep
 //   sounds). exited() is emitted only when the control is really left. A focus change to another
 //   window or to a pop-up is not leaving: the control stays its window's focus widget, so no
-//   range check and no exited()/entered() happen then.
+//   range check and no exited()/entered() happen then. Exit handling belongs on exited(), not on
+//   QLineEdit::editingFinished(), which also fires on Return.
 // - Typing: only digits, the minus sign (which toggles the sign in place), one decimal
 //   separator (a comma or a full stop typed becomes the locale's separator), backspace and the
 //   clipboard keys are accepted; at most decimals() places; a character that would not fit in the

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -85,6 +86,8 @@ struct ValueCase {
     const char* name;
     QString text;
     double expected;
+
+    friend void PrintTo(const ValueCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class NumEditValue : public BrazilianLocale, public ::testing::WithParamInterface<ValueCase> {};
@@ -134,6 +137,8 @@ struct FormatCase {
     quint8 decimals;
     bool showSeparator;
     QString expected;
+
+    friend void PrintTo(const FormatCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class NumEditFormat : public BrazilianLocale, public ::testing::WithParamInterface<FormatCase> {};
@@ -187,6 +192,8 @@ struct RangeCase {
     double maxValue;
     QString text;
     bool passes;
+
+    friend void PrintTo(const RangeCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class NumEditRange : public NumEditWindow, public ::testing::WithParamInterface<RangeCase> {};
@@ -298,6 +305,8 @@ struct TypingCase {
     QString expectedText;
     int expectedCaret;
     int expectedBeeps;
+
+    friend void PrintTo(const TypingCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class NumEditTyping : public NumEditWindow, public ::testing::WithParamInterface<TypingCase> {};
