@@ -108,6 +108,38 @@ TEST(GroupLayout, BreakNotificationsAndFootersSeeTheEndingGroup) {
     EXPECT_EQ(footerRows, QStringList({"A3=6", "B2=9"}));
 }
 
+TEST(GroupLayout, AMovedInnerGroupGetsItsOuterHeaderReprintedAboveIt) {
+    MemoryDataSource source({"REGION", "CUSTOMER", "NOTE"});
+    for (int i = 1; i <= 15; ++i)
+        source.addRow({"North", "A", QStringLiteral("A%1").arg(i)});
+    for (int i = 1; i <= 10; ++i)
+        source.addRow({"North", "B", QStringLiteral("B%1").arg(i)});
+    Report report;
+    smallMargins(report);
+    report.setDataSource(&source);
+    report.pageHeader().setHeight(20);
+    Group& region = report.addGroup("REGION");
+    region.setReprintHeader(true);
+    region.header().setHeight(10);
+    region.header().add<DataText>(QRectF(0, 0, 40, 5), "REGION");
+    Group& customer = report.addGroup("CUSTOMER");
+    customer.setKeepTogether(true);
+    customer.setReprintHeader(true);
+    customer.header().setHeight(10);
+    customer.header().add<DataText>(QRectF(0, 0, 40, 5), "CUSTOMER");
+    report.detail().setHeight(10);
+    report.detail().add<DataText>(QRectF(10, 0, 40, 5), "NOTE");
+    const auto document = generated(report);
+    ASSERT_EQ(document->pageCount(), 2);
+    // Page 1: North, A and its 15 rows end at 200 mm; B (110 mm) does not fit the 87 mm left.
+    const QStringList page2 = pageTexts(*document, 2);
+    ASSERT_GE(page2.size(), 3);
+    EXPECT_EQ(page2.mid(0, 3), QStringList({"North", "B", "B1"}));
+    const auto texts = allTexts(*document);
+    EXPECT_FLOAT_EQ(findText(texts, "B")->y, 40.0f);
+    EXPECT_EQ(pageTexts(*document, 1).filter(QRegularExpression("^B")), QStringList());
+}
+
 struct KeepCase {
     const char* name;
     bool keepTogether;
