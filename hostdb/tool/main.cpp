@@ -164,7 +164,14 @@ int query(const QStringList& words) {
         connection.open();
         db::Query query;
         query.setConnectionName(QStringLiteral("corvanta-db"));
-        query.setSqlText(arguments->rest.first());
+        const QString sql = arguments->rest.first();
+        query.setSqlText(sql);
+        // Blocks and DML return no rows: run them and print nothing.
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("WITH"))) {
+            query.exec();
+            return 0;
+        }
         query.open();
         QStringList header;
         for (int i = 0; i < query.fieldCount(); ++i) {
