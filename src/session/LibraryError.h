@@ -15,3 +15,10 @@ public:
 private:
     QString message_;
 };
+
+// The silent cancellation: ends an action like a failure, but no handler shows it. A validation
+// shows its warning first and then throws this.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
