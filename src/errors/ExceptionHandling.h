@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 class QWidget;
 
@@ -34,10 +35,17 @@ template <typename F> void guarded(F&& f) noexcept {
     }
 }
 
-// Wraps a callable so that connecting it to a signal keeps exceptions out of the event loop.
+// Wraps a callable so that connecting it to a signal keeps exceptions out of the event loop. The
+// callable gets the signal's arguments when it takes them, else none (as Qt's own connect does).
 template <typename F> auto guardedSlot(F f) {
     return [f = std::move(f)](auto&&... args) mutable {
-        guarded([&] { f(std::forward<decltype(args)>(args)...); });
+        guarded([&] {
+            if constexpr (std::is_invocable_v<F&, decltype(args)...>) {
+                f(std::forward<decltype(args)>(args)...);
+            } else {
+                f();
+            }
+        });
     };
 }
 
