@@ -1,0 +1,48 @@
+#pragma once
+
+#include "i18n/LangTranslator.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace i18n {
+
+// The translation table of the report-parameter window base (TF_Print_Form5): the window caption
+// (keyed by the base class, so derived windows keep theirs) and the tool bar's captions and hints.
+const TranslationTable& printForm5Translations();
+
+// The standard message-box captions: the titles and the buttons.
+enum class MessageCaption {
+    Warning,
+    Error,
+    Information,
+    Confirm,
+    Yes,
+    No,
+    OK,
+    Cancel,
+    Abort,
+    Retry,
+    Ignore,
+    All,
+    NoToAll,
+    YesToAll,
+    Help,
+};
+
+// The caption in the language (Portuguese texts for a number outside 1..3).
+QString messageCaption(MessageCaption caption, int language);
+
+// The title of a box with that icon: Warning, Error (critical), Information, Confirm (question);
+// an empty text for a box without an icon.
+QString messageBoxTitle(QMessageBox::Icon icon, int language);
+
+// Writes the captions of the language onto the box's standard buttons (Yes, No, OK, Cancel, Abort,
+// Retry, Ignore, Yes to All, No to All, Help; the others keep Qt's texts). With setTitle the window
+// title becomes the one of the box's icon as well. Call it after the buttons are set and before the
+// box is shown.
+void translateMessageBox(QMessageBox& box, int language, bool setTitle = false);
+// The same in the main dispatcher's active language.
+void translateMessageBox(QMessageBox& box, bool setTitle = false);
+
+} // namespace i18n
