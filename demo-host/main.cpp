@@ -1,0 +1,157 @@
+// corvanta-host: plays the suite's host application for the report library. It opens (and on
+// first use creates) a host database, logs in, sets the current company, leaves its session
+// parameters for the library, loads the library, synchronises it and offers the report from its
+// menu, modally or not. On exit it releases the library and unloads it.
+#include "LibraryBinding.h"
+
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDb.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+QString defaultLibrary()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("../lib/libtitulosreceber.so"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "corvanta-host is a desktop program and finds no display here.\n"
+                     "Run it under a virtual one, for example:\n"
+                     "    xvfb-run -a %s [options]\n"
+                     "(apt-get install xvfb), or set QT_QPA_PLATFORM=offscreen to run it unseen.\n",
+                     argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("corvanta-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Demo host of the receivables report library."));
+    parser.addHelpOption();
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Host database file."),
+                                      QStringLiteral("file"), QStringLiteral("demo/demo.db"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
+                                        QStringLiteral("user"), QStringLiteral("GERENTE"));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("Current company."),
+                                           QStringLiteral("code"), QStringLiteral("1"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption titlesOption(QStringLiteral("titles"),
+                                          QStringLiteral("Titles of a new demo database."),
+                                          QStringLiteral("n"), QStringLiteral("2000"));
+    const QCommandLineOption libraryOption(QStringLiteral("library"),
+                                           QStringLiteral("The report library to load."),
+                                           QStringLiteral("file"), defaultLibrary());
+    parser.addOptions({dbOption, userOption, companyOption, languageOption, titlesOption,
+                       libraryOption});
+    parser.process(app);
+
+    // The password is a setting, never an option on the command line (which other users see).
+    const QString password = qEnvironmentVariable("CORVANTA_DB_PASSWORD");
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "corvanta-host: set CORVANTA_DB_PASSWORD to the database user's "
+                             "password (./run does it for the demo database).\n");
+        return 2;
+    }
+    const QString file = parser.value(dbOption);
+    bool numbersOk = true;
+    bool ok = false;
+    const qint64 company = parser.value(companyOption).toLongLong(&ok);
+    numbersOk = numbersOk && ok;
+    const int titles = parser.value(titlesOption).toInt(&ok);
+    numbersOk = numbersOk && ok;
+    if (!numbersOk) {
+        std::fprintf(stderr, "corvanta-host: --company and --titles take whole numbers\n");
+        return 2;
+    }
+
+    sqlite3* database = nullptr;
+    try {
+        if (!QFileInfo::exists(file)) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            hostdb::DemoOptions options;
+            options.titles = titles;
+            options.password = password;
+            hostdb::createDemoDatabase(file, options);
+        }
+        database = hostdb::openSession(file, parser.value(userOption), password, company);
+        hostdb::writeSessionParameters(
+            database, {{QStringLiteral("SERVER NAME"), file},
+                       {QStringLiteral("USER NAME"), parser.value(userOption).toUpper()},
+                       {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+                       {QStringLiteral("LANGUAGE"), parser.value(languageOption)}});
+    } catch (const hostdb::HostDbError& e) {
+        std::fprintf(stderr, "corvanta-host: %s\n", e.message().toLocal8Bit().constData());
+        hostdb::closeConnection(database);
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        LibraryBinding library(parser.value(libraryOption));
+        if (!library.isLoaded()) {
+            std::fprintf(stderr, "corvanta-host: %s\n", library.error().toLocal8Bit().constData());
+            hostdb::closeConnection(database);
+            return 1;
+        }
+        if (!library.dbSync(database)) {
+            QMessageBox::critical(nullptr, QStringLiteral("corvanta-host"), library.error());
+            exitCode = 1;
+        } else {
+            QMainWindow window;
+            window.setWindowTitle(QStringLiteral("Corvanta — %1 (%2)")
+                                      .arg(QFileInfo(file).fileName(),
+                                           parser.value(userOption).toUpper()));
+            auto* menu = window.menuBar()->addMenu(QStringLiteral("&Financeiro"));
+            auto report = [&](bool modal) {
+                if (!library.openReport(modal)) {
+                    QMessageBox::critical(&window, QStringLiteral("corvanta-host"), library.error());
+                }
+            };
+            menu->addAction(QStringLiteral("Relatório Títulos Receber Geral"), &window,
+                            [&] { report(true); });
+            menu->addAction(QStringLiteral("Relatório Títulos Receber Geral (não modal)"), &window,
+                            [&] { report(false); });
+            menu->addSeparator();
+            menu->addAction(QStringLiteral("&Sair"), &window, &QWidget::close);
+            window.setCentralWidget(new QLabel(
+                QStringLiteral("Escolha o relatório no menu Financeiro."), &window));
+            window.statusBar()->showMessage(QStringLiteral("Empresa %1").arg(company));
+            window.resize(640, 360);
+            window.show();
+            exitCode = app.exec();
+        }
+        if (!library.libExit()) {
+            std::fprintf(stderr, "corvanta-host: %s\n", library.error().toLocal8Bit().constData());
+        }
+    }
+    hostdb::closeConnection(database);
+    return exitCode;
+}
