@@ -1,0 +1,89 @@
+#pragma once
+
+#include "i18n/LangDispatcher.h"
+
+#include <QDialog>
+
+class QFrame;
+class QKeyEvent;
+class QToolBar;
+class QToolButton;
+
+namespace i18n {
+class LangTranslator;
+}
+
+// TF_Print_Form5: the base of the windows in which the user sets a report's parameters and asks
+// for it on screen (B_Visualiza) or on the printer (B_Imprime).
+//
+// Frame: caption "Relatorio", fixed size 481 x 199 (a derived window calls setFixedSize with its
+// own), system menu icon only, the white tool bar strip with B_Visualiza, B_Imprime, the hidden
+// B_Exportar and B_Envia, B_Sair and the ToolButton1 divider; ClientArea below the strip takes the
+// derived window's controls (it has no layout; the derived window gives it one). Esc does not close
+// the window. Keys are previewed with the Enter rule of the base windows (forms::applyEnterRule).
+//
+// Translation: siLang_F_Print_Form5 writes the tool bar's captions and hints, and the caption of a
+// window of exactly this class, in the dispatcher's language, at once and whenever it changes. A
+// derived window (it must declare Q_OBJECT) keeps its own caption, and its own controls keep their
+// Portuguese texts in every language.
+//
+// The click guard: a derived window overrides B_VisualizaClick and B_ImprimeClick (both receive the
+// button clicked, so one handler can serve both buttons). The buttons do not call them directly
+// but through ExecutaVisualiza / ExecutaImprime, which
+// 1. take the focus away from the window's focused control, so that the field being edited runs
+//    its leaving logic first; if a control holds or takes the focus back (a TNumEdit out of range,
+//    or an exit handler that rejected the value and put the focus back), the click is cancelled
+//    silently;
+// 2. cancel silently while BotaoClicado is set, i.e. while a handler of either button runs (it may
+//    process events, e.g. while a preview is open);
+// 3. set BotaoClicado, call the handler with the sender and clear BotaoClicado when it returns or
+//    fails; a failure then goes on to the application's failure handler, and the window stays
+//    usable.
+//
+// Derived windows overriding FormShow, FormKeyPress or B_SairClick call the base one first. Every
+// handler runs through the library's failure plumbing (guarded).
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    // The translator attaches to the dispatcher given (by default the data module's); with none the
+    // texts stay Portuguese until siLang_F_Print_Form5->setDispatcher is called.
+    explicit TF_Print_Form5(QWidget* parent = nullptr,
+                            i18n::LangDispatcher* dispatcher = i18n::mainDispatcher());
+
+    // Whether a Visualiza or Imprime handler is running.
+    bool botaoClicado() const { return BotaoClicado; }
+
+    QWidget* Panel_ToolBar = nullptr;
+    QWidget* Panel_TopToolBar = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QFrame* Bevel_Panel = nullptr;
+    QToolButton* B_Visualiza = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Exportar = nullptr;
+    QToolButton* B_Envia = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QWidget* ToolButton1 = nullptr;
+    QWidget* ClientArea = nullptr;
+    i18n::LangTranslator* siLang_F_Print_Form5 = nullptr;
+
+protected:
+    // Runs each time the window is shown; nothing in the base.
+    virtual void FormShow() {}
+    // Returns whether the key is swallowed.
+    virtual bool FormKeyPress(QKeyEvent& key);
+    // The derived window's report handlers; nothing in the base. Called only through the guard.
+    virtual void B_VisualizaClick(QObject* sender);
+    virtual void B_ImprimeClick(QObject* sender);
+    virtual void B_SairClick();
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ExecutaVisualiza(QObject* sender);
+    void ExecutaImprime(QObject* sender);
+    void executaGuardado(void (TF_Print_Form5::*handler)(QObject*), QObject* sender);
+
+    bool BotaoClicado = false;
+};
