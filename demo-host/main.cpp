@@ -21,22 +21,20 @@
 
 namespace {
 
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-QString defaultLibrary()
-{
+QString defaultLibrary() {
     return QDir(QCoreApplication::applicationDirPath())
         .filePath(QStringLiteral("../lib/libtitulosreceber.so"));
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "corvanta-host is a desktop program and finds no display here.\n"
@@ -60,17 +58,17 @@ int main(int argc, char** argv)
     const QCommandLineOption companyOption(QStringLiteral("company"),
                                            QStringLiteral("Current company."),
                                            QStringLiteral("code"), QStringLiteral("1"));
-    const QCommandLineOption languageOption(
-        QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
-        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+                                            QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption titlesOption(QStringLiteral("titles"),
                                           QStringLiteral("Titles of a new demo database."),
                                           QStringLiteral("n"), QStringLiteral("2000"));
     const QCommandLineOption libraryOption(QStringLiteral("library"),
                                            QStringLiteral("The report library to load."),
                                            QStringLiteral("file"), defaultLibrary());
-    parser.addOptions({dbOption, userOption, companyOption, languageOption, titlesOption,
-                       libraryOption});
+    parser.addOptions(
+        {dbOption, userOption, companyOption, languageOption, titlesOption, libraryOption});
     parser.process(app);
 
     // The password is a setting, never an option on the command line (which other users see).
@@ -126,13 +124,14 @@ int main(int argc, char** argv)
             exitCode = 1;
         } else {
             QMainWindow window;
-            window.setWindowTitle(QStringLiteral("Corvanta — %1 (%2)")
-                                      .arg(QFileInfo(file).fileName(),
-                                           parser.value(userOption).toUpper()));
+            window.setWindowTitle(
+                QStringLiteral("Corvanta — %1 (%2)")
+                    .arg(QFileInfo(file).fileName(), parser.value(userOption).toUpper()));
             auto* menu = window.menuBar()->addMenu(QStringLiteral("&Financeiro"));
             auto report = [&](bool modal) {
                 if (!library.openReport(modal)) {
-                    QMessageBox::critical(&window, QStringLiteral("corvanta-host"), library.error());
+                    QMessageBox::critical(&window, QStringLiteral("corvanta-host"),
+                                          library.error());
                 }
             };
             menu->addAction(QStringLiteral("Relatório Títulos Receber Geral"), &window,
@@ -141,8 +140,8 @@ int main(int argc, char** argv)
                             [&] { report(false); });
             menu->addSeparator();
             menu->addAction(QStringLiteral("&Sair"), &window, &QWidget::close);
-            window.setCentralWidget(new QLabel(
-                QStringLiteral("Escolha o relatório no menu Financeiro."), &window));
+            window.setCentralWidget(
+                new QLabel(QStringLiteral("Escolha o relatório no menu Financeiro."), &window));
             window.statusBar()->showMessage(QStringLiteral("Empresa %1").arg(company));
             window.resize(640, 360);
             window.show();

@@ -1,0 +1,148 @@
+#include "LibraryApplication.h"
+
+#include "errors/ExceptionHandling.h"
+#include "errors/U_Erro.h"
+#include "reports/receivables/U_RTituloReceberAberto.h"
+#include "session/FormatSettings.h"
+#include "session/LibraryError.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_RotinasBanco.h"
+#include "session/db/DayNumber.h"
+
+#include <QApplication>
+
+namespace {
+
+LibraryApplication*& current() {
+    static LibraryApplication* application = nullptr;
+    return application;
+}
+
+// The QApplication the library made because the host had none.
+std::unique_ptr<QApplication>& ownApplication() {
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
+int g_argc = 1;
+char g_name[] = "titulosreceber";
+char* g_argv[] = {g_name, nullptr};
+
+constexpr double kToleranciaRelogio = 0.125; // day: 3 hours
+
+} // namespace
+
+bool relogiosProximos(const QDateTime& local, const QDateTime& servidor) {
+    const double l = db::toDayNumber(local);
+    const double s = db::toDayNumber(servidor);
+    // Compare in whole milliseconds so that exactly 3 hours is not lost to floating point.
+    const auto ms = [](double days) { return std::llround(days * 86400000.0); };
+    return std::llabs(ms(l) - ms(s)) <= ms(kToleranciaRelogio);
+}
+
+LibraryApplication* LibraryApplication::instance() {
+    return current();
+}
+
+void LibraryApplication::attach() {
+    if (current() != nullptr) {
+        return;
+    }
+    if (QApplication::instance() == nullptr) {
+        ownApplication() = std::make_unique<QApplication>(g_argc, g_argv);
+    }
+    current() = new LibraryApplication();
+}
+
+void LibraryApplication::unload() {
+    delete current();
+    current() = nullptr;
+    ownApplication().reset();
+}
+
+LibraryApplication::LibraryApplication() {
+    setObjectName(QStringLiteral("Application"));
+    // The shared windows, then the data module, then the library's date format.
+    F_Erro = new TF_Erro(this);
+    F_Erro->setListaInconsistencias([this] { mostraInconsistencias(); });
+    DataModule_Library = new TDataModule_Library(this);
+    formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+}
+
+LibraryApplication::~LibraryApplication() {
+    if (state_ != State::Released) {
+        libExit();
+    }
+    setFailureHandler({});
+}
+
+void LibraryApplication::dbSync(void* databaseHandle) {
+    if (state_ == State::Released) {
+        throw LibraryError(QStringLiteral("A biblioteca já foi liberada (LibExit)."));
+    }
+    if (databaseHandle == nullptr) {
+        throw LibraryError(QStringLiteral("DBSync recebeu um handle de banco de dados nulo."));
+    }
+    // The hidden main window needs its window handle before any library window shows.
+    (void)winId();
+    QPointer<TF_Erro> erro = F_Erro;
+    setFailureHandler([erro](const QString& message) {
+        if (erro) {
+            erro->Translate(message);
+        } else {
+            throw LibraryError(message);
+        }
+    });
+    DataModule_Library->Sincroniza(databaseHandle);
+    state_ = State::Synchronised;
+}
+
+void LibraryApplication::openReport(bool modal) {
+    switch (state_) {
+    case State::Attached:
+        throw LibraryError(QStringLiteral("Chame DBSync antes de abrir o relatório."));
+    case State::Released:
+        throw LibraryError(QStringLiteral("A biblioteca já foi liberada (LibExit)."));
+    case State::Synchronised:
+        break;
+    }
+    auto* window = new TF_RTituloReceberAberto(this);
+    F_RTituloReceberAberto = window;
+    MostraRelatorio(window, modal);
+}
+
+void LibraryApplication::MostraRelatorio(TF_RTituloReceberAberto* window, bool modal) {
+    const QDateTime servidor = DataServidor();
+    const QDateTime local = QDateTime::currentDateTime();
+    if (!modal) {
+        window->show();
+        return;
+    }
+    std::unique_ptr<TF_RTituloReceberAberto> owned(window);
+    if (relogiosProximos(local, servidor)) {
+        window->exec();
+    } else {
+        showWarning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    }
+}
+
+void LibraryApplication::mostraInconsistencias() {
+    // The list of accounting inconsistencies is not part of this library build yet: the failure is
+    // reported as an ordinary one by the error window.
+    throw LibraryError(QStringLiteral("CTB_ONLINE: inconsistências contábeis registradas."));
+}
+
+void LibraryApplication::libExit() {
+    if (state_ == State::Released) {
+        return;
+    }
+    setFailureHandler({});
+    // Each instance variable is cleared before its object goes.
+    TF_Erro* erro = F_Erro;
+    F_Erro = nullptr;
+    delete erro;
+    TDataModule_Library* dataModule = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dataModule;
+    state_ = State::Released;
+}
