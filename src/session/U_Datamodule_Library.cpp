@@ -5,8 +5,7 @@
 TDataModule_Library::TDataModule_Library(QObject* parent, LibrarySettings settings)
     : QObject(parent)
     , Database1(QStringLiteral("Data_Base"), QStringLiteral("ORACLE"))
-    , settings_(std::move(settings))
-{
+    , settings_(std::move(settings)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));
     siLangDispatcher_Main.setActiveLanguage(i18n::Portuguese);
@@ -18,15 +17,13 @@ TDataModule_Library::TDataModule_Library(QObject* parent, LibrarySettings settin
     DataModuleCreate();
 }
 
-TDataModule_Library::~TDataModule_Library()
-{
+TDataModule_Library::~TDataModule_Library() {
     // Closing lets go of an adopted handle: the host's connection stays open.
     Database1.close();
     i18n::setMainDispatcher(nullptr);
 }
 
-QStringList TDataModule_Library::parametrosDeProjeto(const LibrarySettings& settings)
-{
+QStringList TDataModule_Library::parametrosDeProjeto(const LibrarySettings& settings) {
     QStringList params{
         QStringLiteral("SERVER NAME=") + settings.designServerName,
         QStringLiteral("NET PROTOCOL=TNS"),
@@ -56,20 +53,17 @@ QStringList TDataModule_Library::parametrosDeProjeto(const LibrarySettings& sett
     return params;
 }
 
-void TDataModule_Library::DataModuleCreate()
-{
+void TDataModule_Library::DataModuleCreate() {
     // The library's own controls need no translation file of a control pack: their texts come
     // from the translation tables of the language dispatcher.
 }
 
-void TDataModule_Library::Database1AfterConnect(db::Connection& connection)
-{
+void TDataModule_Library::Database1AfterConnect(db::Connection& connection) {
     ExecutaComandosAposConexao(settings_.databaseRole, settings_.databaseRolePassword,
                                connection.paramValue(QStringLiteral("DEFAULT COMPANY")));
 }
 
-void TDataModule_Library::Sincroniza(void* handle)
-{
+void TDataModule_Library::Sincroniza(void* handle) {
     Database1.closeDatasets();
     Database1.close();
     Database1.adoptHandle(handle);
