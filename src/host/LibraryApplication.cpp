@@ -2,6 +2,7 @@
 
 #include "errors/ExceptionHandling.h"
 #include "errors/U_Erro.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "reports/receivables/U_RTituloReceberAberto.h"
 #include "session/FormatSettings.h"
 #include "session/LibraryError.h"
