@@ -1,0 +1,429 @@
+#include "ConsultasRelatorio.h"
+
+#include "SqlRelatorio.h"
+
+#include "session/FormatSettings.h"
+#include "session/LibraryError.h"
+#include "session/U_RotinasBanco.h"
+#include "session/db/Field.h"
+
+namespace {
+
+bool emBranco(const QStringList& linhas) {
+    for (const QString& linha : linhas) {
+        if (!linha.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One key list from a list control: every non-blank line, trimmed, read as an integer (a line
+// that is not one gives 0).
+void preencheLista(int chave, const QStringList& linhas) {
+    LimpaClausulaIn(chave);
+    for (const QString& linha : linhas) {
+        const QString texto = linha.trimmed();
+        if (texto.isEmpty()) {
+            continue;
+        }
+        bool ok = false;
+        const int numero = texto.toInt(&ok);
+        InsereClausulaIn(chave, QVariant(ok ? numero : 0));
+    }
+}
+
+// A number typed in an edit, with either decimal separator; nullopt when it is not a number.
+std::optional<double> numeroDoTexto(QString texto) {
+    texto = texto.trimmed();
+    if (texto.isEmpty()) {
+        return std::nullopt;
+    }
+    if (texto.contains(u',') && !texto.contains(u'.')) {
+        texto.replace(u',', u'.');
+    }
+    bool ok = false;
+    const double valor = texto.toDouble(&ok);
+    return ok ? std::optional<double>(valor) : std::nullopt;
+}
+
+// The text of a tax-number filter: empty (NULL, no filter) when the field is empty or "0".
+QString textoFiltro(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t == QLatin1String("0") ? QString() : t;
+}
+
+const QStringList kSecoes{QStringLiteral("VENCIMENTO"),  QStringLiteral("EMISSAO"),
+                          QStringLiteral("BAIXA"),       QStringLiteral("BAIXA_PERDA"),
+                          QStringLiteral("ESPECIE"),     QStringLiteral("ESPECIEDESC"),
+                          QStringLiteral("BAIXA_CANCELAMENTO"), QStringLiteral("BORDERO")};
+
+} // namespace
+
+void RemoveLinhasTrecho(db::Query& query, const QString& trecho) {
+    const QString inicio = QStringLiteral("/*%1(I)*/").arg(trecho);
+    const QString fim = QStringLiteral("/*%1(F)*/").arg(trecho);
+    QStringList linhas = query.sql();
+    int linhaInicio = -1;
+    int linhaFim = -1;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas.at(i).contains(inicio)) {
+            linhaInicio = i;
+        }
+        if (linhas.at(i).contains(fim)) {
+            linhaFim = i;
+            break;
+        }
+    }
+    if (linhaInicio <= 0 || linhaFim < linhaInicio) {
+        return;
+    }
+    linhas.erase(linhas.begin() + linhaInicio, linhas.begin() + linhaFim + 1);
+    query.setSql(linhas);
+}
+
+QString ExpressaoQuebra(int quebra) {
+    switch (quebra) {
+    case 0:
+        return QStringLiteral("SACADO");
+    case 1:
+        return QStringLiteral("DATA_VENCIMENTO");
+    case 2:
+        return QStringLiteral("REPRESENTANTE,SACADO");
+    case 3:
+        return QStringLiteral("DESC_ESPECIE_COBRANCA,SACADO");
+    default:
+        return {};
+    }
+}
+
+TConsultasRelatorio::TConsultasRelatorio()
+    : Q_Relatorio(kConexaoBanco)
+    , Q_ResumoRel(kConexaoBanco)
+    , Q_ResmGRel(kConexaoBanco)
+    , Q_Abatimento(kConexaoBanco)
+    , Q_SubRelatorio(kConexaoBanco)
+    , Q_PermissaoUsuario(kConexaoBanco) {
+    Q_Relatorio.setSqlText(TextoSql(QStringLiteral("Q_Relatorio")));
+    Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoRel")));
+    Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGRel")));
+    Q_Abatimento.setSqlText(TextoSql(QStringLiteral("Q_Abatimento")));
+    Q_PermissaoUsuario.setSqlText(
+        QStringLiteral("SELECT VISUALIZAR_REGIOES FROM ZENTA_RH.FUNCIONARIO WHERE USERNAME = USER"));
+
+    linhaAtual = [this](const QString& coluna) { return Q_Relatorio.field(coluna).value(); };
+    Q_Relatorio.beforeOpen = [this](db::Query& query) { AlternaSecoes(query); };
+    Q_ResumoRel.beforeOpen = [this](db::Query& query) {
+        AntesAbrirResumo(query, Q_ResumoRel_pronta);
+    };
+    Q_ResmGRel.beforeOpen = [this](db::Query& query) {
+        AntesAbrirResumo(query, Q_ResmGRel_pronta);
+    };
+    Q_Abatimento.beforeOpen = [this](db::Query& query) { AntesAbrirAbatimento(query); };
+}
+
+bool TConsultasRelatorio::LeUsuarioRestrito() {
+    Q_PermissaoUsuario.close();
+    Q_PermissaoUsuario.open();
+    const double visualizarRegioes =
+        Q_PermissaoUsuario.eof() ? 0.0
+                                 : Q_PermissaoUsuario.field(QStringLiteral("VISUALIZAR_REGIOES")).asFloat();
+    Q_PermissaoUsuario.close();
+    return visualizarRegioes == 0;
+}
+
+void TConsultasRelatorio::EscolheTextos() {
+    EscolheTextos(LeUsuarioRestrito());
+}
+
+void TConsultasRelatorio::EscolheTextos(bool usuarioRestrito) {
+    vSQL = TextoSql(usuarioRestrito ? QStringLiteral("Q_RelatorioPermissao")
+                                    : QStringLiteral("Q_Relatorio"));
+    SQL_Resumo = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResumoRelPermissao")
+                                          : QStringLiteral("Q_ResumoRel"));
+    SQL_ResmG = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResmGRelPermissao")
+                                         : QStringLiteral("Q_ResmGRel"));
+    Q_ResumoRel_pronta = false;
+    Q_ResmGRel_pronta = false;
+    textosEscolhidos_ = true;
+}
+
+double TConsultasRelatorio::TipoCliente() const {
+    if (filtros_.tipoCliente == 0) {
+        return 0;
+    }
+    const QVariant sequencial =
+        BuscaValor(QStringLiteral("ZENTA_FIN.TIPO_CLIENTE"), QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"),
+                   QStringLiteral("CODIGO_TIPO_CLIENTE"), QString(), QVariant(filtros_.tipoCliente));
+    // The lookup's result travels as text and back, as in the window: an empty result (no such
+    // code) fails as the number conversion does.
+    const QString texto = variantToText(sequencial);
+    const std::optional<double> numero = numeroDoTexto(texto);
+    if (!numero) {
+        throw LibraryError(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    }
+    return *numero;
+}
+
+void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
+    if (!textosEscolhidos_) {
+        if (filtros.usuarioRestrito) {
+            EscolheTextos(*filtros.usuarioRestrito);
+        } else {
+            EscolheTextos();
+        }
+    }
+    filtros_ = filtros;
+
+    // B1
+    v_sequencial_titulo = 0;
+
+    // B2
+    if (!filtros.dataInicial.isValid() || !filtros.dataFinal.isValid()) {
+        throw AvisoSelecao(QStringLiteral("A data inicial e a final não pode estar em branco!"),
+                           CampoAviso::Periodo);
+    }
+    if (filtros.dataFinal < filtros.dataInicial) {
+        throw AvisoSelecao(QStringLiteral("A data inici al não pode ser maior que a final!"),
+                           CampoAviso::Periodo);
+    }
+
+    // B3
+    dataBase_ = filtros.dataBase.isValid() ? filtros.dataBase : DataServidor().date();
+
+    // B5
+    Q_ResumoRel_pronta = false;
+    Q_ResmGRel_pronta = false;
+
+    // B6
+    preencheLista(2, filtros.empresas);
+    preencheLista(3, filtros.especies);
+    preencheLista(4, filtros.especiesDesc);
+    LimpaClausulaIn(5);
+    const std::pair<bool, const char*> origens[] = {
+        {filtros.origemAdiantamento, "A"}, {filtros.origemContrato, "T"},
+        {filtros.origemConversao, "O"},    {filtros.origemDiversos, "D"},
+        {filtros.origemFaturamento, "F"},  {filtros.origemPrevisoes, "P"}};
+    for (const auto& [marcada, letra] : origens) {
+        if (marcada) {
+            InsereClausulaIn(5, QVariant(QString::fromLatin1(letra)));
+        }
+    }
+
+    // B7
+    if (BuscaValor(QStringLiteral("ZENTA.CLAUSULA_IN"), QStringLiteral("CARACTER"),
+                   QStringLiteral("CHAVE"), QString(), QVariant(5))
+            .isNull()) {
+        throw AvisoSelecao(QStringLiteral("É necessário informar ao menos uma Origem de título, "
+                                          "por vafor verifique."),
+                           CampoAviso::OrigemAdiantamento);
+    }
+
+    // B8
+    if (!emBranco(filtros.especies) && !emBranco(filtros.especiesDesc)) {
+        db::Query repetidas(kConexaoBanco);
+        repetidas.addSql(QStringLiteral("SELECT A.NUMERO FROM ZENTA.CLAUSULA_IN A"));
+        repetidas.addSql(QStringLiteral(" INNER JOIN ZENTA.CLAUSULA_IN B ON B.NUMERO = A.NUMERO"));
+        repetidas.addSql(QStringLiteral(" WHERE A.CHAVE = 3 AND B.CHAVE = 4"));
+        repetidas.open();
+        if (!repetidas.eof()) {
+            throw AvisoSelecao(
+                QStringLiteral("Existem espécies de título iguais informadas nos campos "
+                               "\"Espécies\" e \"Espécies a Desconsiderar\", por vafor verifique."),
+                CampoAviso::Especies);
+        }
+    }
+
+    // B9: the texts for the user and the cheque option; the summaries with them.
+    Q_Relatorio.close();
+    Q_ResumoRel.close();
+    Q_ResmGRel.close();
+    if (filtros.chequesPreDatados) {
+        const bool restrito =
+            filtros.usuarioRestrito ? *filtros.usuarioRestrito : LeUsuarioRestrito();
+        const QString sufixo = restrito ? QStringLiteral("Permissao") : QString();
+        Q_Relatorio.setSqlText(TextoSql(QStringLiteral("Q_Titulo_Cheque") +
+                                        (restrito ? QStringLiteral("_Permissao") : QString())));
+        Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoTitCheque") + sufixo));
+        Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGTitCheque") + sufixo));
+    } else {
+        Q_Relatorio.setSqlText(vSQL);
+        Q_ResumoRel.setSqlText(SQL_Resumo);
+        Q_ResmGRel.setSqlText(SQL_ResmG);
+    }
+
+    // B10
+    Q_Relatorio.setSqlText(SubstituiTodos(Q_Relatorio.sqlText(), QStringLiteral("%QUEBRA%"),
+                                          ExpressaoQuebra(filtros.quebra)));
+
+    // B11, in the order of the Part.
+    const auto numero = [this](const char* nome) -> db::Param& {
+        return Q_Relatorio.param(QString::fromLatin1(nome));
+    };
+    numero("CLIENTE").setText(textoFiltro(filtros.cliente));
+    numero("CLIENTE_MATRIZ").setText(textoFiltro(filtros.clienteMatriz));
+    numero("ESPECIE_COBRANCA").setFloat(filtros.especieCobranca);
+    numero("BANCO").setFloat(filtros.banco);
+    numero("DATA_BASE").setDate(dataBase_);
+    numero("DATA_INICIAL").setDate(filtros.dataInicial);
+    numero("DATA_FINAL").setDate(filtros.dataFinal);
+    numero("TodasEmpresas").setInteger(emBranco(filtros.empresas) ? 1 : 0);
+    numero("EMPRESA_LOCAL").setFloat(filtros.empresaLocal);
+    numero("CODIGO_OBJETO_CUSTO").setFloat(filtros.objetoCusto);
+    numero("PENDENTES").setText(filtros.situacao == 1 ? QStringLiteral("N") : QStringLiteral("S"));
+    numero("LIQUIDADOS").setText(filtros.situacao == 0 ? QStringLiteral("N") : QStringLiteral("S"));
+    numero("REGIAO").setFloat(filtros.regiao);
+    numero("REPRESENTANTE").setFloat(filtros.representante);
+    numero("Indice").setFloat(filtros.indice);
+    numero("TIPO_CLIENTE").setFloat(TipoCliente());
+
+    // B12
+    for (db::Query* query : {&Q_Relatorio, &Q_ResumoRel, &Q_ResmGRel}) {
+        if (filtros.situacao == 1) {
+            RemoveLinhasTrecho(*query, QStringLiteral("PENDENTES"));
+        }
+        if (filtros.situacao == 0) {
+            RemoveLinhasTrecho(*query, QStringLiteral("LIQUIDADOS"));
+        }
+    }
+    numero("LISTAR_TITULOS_BORDERO").setFloat(filtros.titulosBordero ? 1 : 0);
+    numero("COD_TIPO_BAIXA").declare(db::ParamType::Float);
+    const QString tipoBaixa = filtros.tipoBaixa.trimmed();
+    if (!tipoBaixa.isEmpty() && tipoBaixa != QLatin1String("0")) {
+        numero("TIPO_BAIXA").setFloat(1);
+        numero("COD_TIPO_BAIXA").setFloat(numeroDoTexto(tipoBaixa).value_or(0));
+    } else {
+        numero("TIPO_BAIXA").setFloat(0);
+    }
+    numero("SEQUENCIAL_BORDERO").setFloat(numeroDoTexto(filtros.bordero).value_or(0));
+    for (const db::Param& origem : Q_Relatorio.params()) {
+        for (db::Query* resumo : {&Q_ResumoRel, &Q_ResmGRel}) {
+            if (db::Param* destino = resumo->findParam(origem.name())) {
+                destino->assign(origem);
+            }
+        }
+    }
+    Q_Relatorio.open();
+}
+
+void TConsultasRelatorio::AlternaSecoes(db::Query& query) const {
+    AlternaTrechosSQL(query, kSecoes, false);
+    switch (filtros_.periodo) {
+    case 1:
+        AlternaTrechosSQL(query, {QStringLiteral("BAIXA")}, true);
+        break;
+    case 2:
+        AlternaTrechosSQL(query, {QStringLiteral("EMISSAO")}, true);
+        break;
+    default:
+        AlternaTrechosSQL(query, {QStringLiteral("VENCIMENTO")}, true);
+        break;
+    }
+    if (!filtros_.baixaPerda) {
+        AlternaTrechosSQL(query, {QStringLiteral("BAIXA_PERDA")}, true);
+    }
+    if (!emBranco(filtros_.especies)) {
+        AlternaTrechosSQL(query, {QStringLiteral("ESPECIE")}, true);
+    }
+    if (!emBranco(filtros_.especiesDesc)) {
+        AlternaTrechosSQL(query, {QStringLiteral("ESPECIEDESC")}, true);
+    }
+    if (!filtros_.baixaCancelamento) {
+        AlternaTrechosSQL(query, {QStringLiteral("BAIXA_CANCELAMENTO")}, true);
+    }
+    if (filtros_.bordero.trimmed() != QLatin1String("0")) {
+        AlternaTrechosSQL(query, {QStringLiteral("BORDERO")}, true);
+    }
+}
+
+void TConsultasRelatorio::AntesAbrirResumo(db::Query& query, bool& pronta) {
+    if (pronta) {
+        return;
+    }
+    AlternaSecoes(query);
+    query.param(QStringLiteral("SEQUENCIAL_BORDERO"))
+        .setFloat(numeroDoTexto(filtros_.bordero).value_or(0));
+    pronta = true;
+}
+
+void TConsultasRelatorio::AbreResumoQuebra() {
+    AbreResumoQuebra(linhaAtual);
+}
+
+void TConsultasRelatorio::AbreResumoQuebra(const LeitorLinha& linha) {
+    Q_ResumoRel.close();
+    const auto campo = [&linha](const char* nome) {
+        const QString coluna = QString::fromLatin1(nome);
+        return db::Field(coluna, linha(coluna));
+    };
+    QString titulos;
+    QString cheques;
+    switch (filtros_.quebra) {
+    case 0:
+        titulos = QStringLiteral(" AND CLI.CODIGO_CLIENTE = :PARAMETRO_QUEBRA ");
+        cheques = titulos;
+        break;
+    case 1:
+        titulos = QStringLiteral(" AND T.DATA_VENCIMENTO BETWEEN TRUNC(:PARAMETRO_QUEBRA) AND "
+                                 "(TRUNC(:PARAMETRO_QUEBRA)+0.99999) ");
+        cheques = QStringLiteral(" AND C.VENCIMENTO BETWEEN TRUNC(:PARAMETRO_QUEBRA) AND "
+                                 "(TRUNC(:PARAMETRO_QUEBRA)+0.99999) ");
+        break;
+    case 2:
+        titulos = QStringLiteral(" AND RE.CODIGO_REPRESENTANTE = :PARAMETRO_QUEBRA ");
+        cheques = titulos;
+        break;
+    case 3:
+        titulos = QStringLiteral(" AND COB.ID_ESPECIE_COBRANCA = :PARAMETRO_QUEBRA ");
+        cheques = QStringLiteral(" AND :PARAMETRO_QUEBRA = :PARAMETRO_QUEBRA ");
+        break;
+    default:
+        break;
+    }
+    if (!titulos.isEmpty()) {
+        QString texto = Q_ResumoRel.sqlText();
+        texto = SubstituiTodos(texto, QStringLiteral("/*QUEBRA_RESUMO*/"), titulos);
+        texto = SubstituiTodos(texto, QStringLiteral("/*QUEBRA_RESUMO_CHEQUE*/"), cheques);
+        if (texto != Q_ResumoRel.sqlText()) {
+            Q_ResumoRel.setSqlText(texto);
+        }
+        db::Param& quebra = Q_ResumoRel.param(QStringLiteral("PARAMETRO_QUEBRA"));
+        switch (filtros_.quebra) {
+        case 0:
+            quebra.setFloat(campo("CODIGO_CLIENTE").asFloat());
+            break;
+        case 1:
+            quebra.setDate(campo("DATA_VENCIMENTO").asDateTime());
+            break;
+        case 2:
+            quebra.setFloat(campo("CODIGO_REPRESENTANTE").asFloat());
+            break;
+        default:
+            quebra.setFloat(campo("ID_ESPECIE_COBRANCA").asFloat());
+            break;
+        }
+    }
+    Q_ResumoRel.param(QStringLiteral("CODIGO_OBJETO_CUSTO")).setFloat(campo("COD_OBJ_CUSTO").asFloat());
+    Q_ResumoRel.param(QStringLiteral("TIPO_CLIENTE")).setFloat(TipoCliente());
+    Q_ResumoRel.open();
+}
+
+void TConsultasRelatorio::AntesAbrirAbatimento(db::Query& query) {
+    AlternaTrechosSQL(query, {QStringLiteral("BAIXA_PERDA")}, false);
+    if (!filtros_.baixaPerda) {
+        AlternaTrechosSQL(query, {QStringLiteral("BAIXA_PERDA")}, true);
+    }
+    query.param(QStringLiteral("DATA_INICIAL")).setDate(filtros_.dataInicial);
+    query.param(QStringLiteral("DATA_FINAL")).setDate(filtros_.dataFinal);
+    query.param(QStringLiteral("DATA_BASE")).setDate(dataBase_);
+    const QString chave = QStringLiteral("SEQUENCIAL_TITULO_RECEBER");
+    query.param(chave).setFloat(db::Field(chave, linhaAtual(chave)).asFloat());
+}
+
+void TConsultasRelatorio::AbreCotacaoIndices() {
+    Q_SubRelatorio.close();
+    Q_SubRelatorio.clearSql();
+    Q_SubRelatorio.setSqlText(TextoSql(QStringLiteral("Q_SubRelatorio")));
+    Q_SubRelatorio.param(QStringLiteral("Data")).setDate(dataBase_);
+    Q_SubRelatorio.open();
+}

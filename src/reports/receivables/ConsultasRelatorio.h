@@ -1,0 +1,166 @@
+#pragma once
+
+#include "session/db/Query.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+#include <functional>
+#include <optional>
+
+// The queries of the receivables report and their preparation for a run (Parts 4.2 and 4.6),
+// from a plain set of filter values: no window is involved. The report window reads its controls
+// into FiltrosRelatorio and calls PreparaSelecao; a batch run fills the values from its command
+// line. The texts are the resources of SqlRelatorio.h.
+
+// The filter values of one run. Each member names the control of the report window (Part 4.1)
+// it stands for; the defaults are the window's design defaults.
+struct FiltrosRelatorio {
+    int periodo = 0;                  // rgPeriodo: 0 due date (and any value but 1 and 2), 1 settlement, 2 issue
+    QDate dataInicial;                // AdrockDateTimeEdit1
+    QDate dataFinal;                  // AdrockDateTimeEdit2
+    QDate dataBase;                   // AdrockDateTimeEdit3 when it holds a value and is enabled; invalid: the server's date
+    QStringList empresas;             // MemoEmpresa, one company code a line; blank: every company
+    double empresaLocal = 0;          // CODIGO_EMPRESA of the current row of Q_EmpresaLocal; 0 all
+    QString cliente;                  // NumEdit3, client tax number as typed; empty or "0" all
+    QString clienteMatriz;            // NumEdit7, head-office tax number as typed; empty or "0" all
+    double regiao = 0;                // NumEdit1, sales region
+    double representante = 0;         // NumEdit2, sales agent
+    double tipoCliente = 0;           // NumEdit8, client type CODE (not the key); 0 all
+    QStringList especies;             // mmEspecies, species keys to include; blank: all
+    QStringList especiesDesc;         // mmEspeciesDesc, species keys to leave out
+    double especieCobranca = 0;       // NumEdit5, collection type
+    double indice = 0;                // edIndice, currency or price index
+    double banco = 0;                 // NumEdit6, bank
+    QString tipoBaixa;                // text of NumEdit9, write-off type; empty or "0" all
+    double objetoCusto = 0;           // nCodigoObjetoCusto; 0 all, 0.1 titles without cost object
+    QString bordero = QStringLiteral("0"); // text of NumEdtBordero; "0" all
+    bool origemAdiantamento = true;   // chkOrigemAdiantamento, origin "A"
+    bool origemContrato = false;      // chkOrigemContrato, "T"
+    bool origemConversao = true;      // chkOrigemConversao, "O"
+    bool origemDiversos = true;       // chkOrigemDiversos, "D"
+    bool origemFaturamento = true;    // chkOrigemFaturamento, "F"
+    bool origemPrevisoes = false;     // chkOrigemPrevisoes, "P"
+    bool chequesPreDatados = true;    // CheckBox1 "Imprimir Cheques Pré-Datados"
+    bool baixaPerda = false;          // ChkBxTituloBaixaPerda "Imprimir Títulos com Baixa por Perda"
+    bool titulosBordero = false;      // ChkBxTituloBordero "Imprimir Títulos Borderô"
+    bool baixaCancelamento = true;    // chkImprimirBaixaCancelamento "Imprimir Título Baixa por Cancelamento"
+    int situacao = 0;                 // rgSituacao: 0 Pendentes, 1 Liquidados, 2 Todos
+    int quebra = 0;                   // rgQuebra: 0 Cliente, 1 Data Vencimento, 2 Agente, 3 Espécie de Cobrança
+    // Whether the user sees only his sales regions (VISUALIZAR_REGIOES 0). Unset: read from
+    // ZENTA_RH.FUNCIONARIO (Q_PermissaoUsuario) when the cheque texts are chosen, as the window
+    // does at every run.
+    std::optional<bool> usuarioRestrito;
+};
+
+// The control a failed check points the user to.
+enum class CampoAviso { Periodo, OrigemAdiantamento, Especies };
+
+// A check of the preparation failed (Part 4.2, steps B2, B7, B8). Nothing after the failing step
+// was done. The report window catches it, focuses the control named by campo() and ends the run
+// with warningAndAbort(mensagem()) (ExceptionHandling.h): a warning box, then the silent
+// cancellation. The preparation itself shows nothing, so that it runs without widgets.
+class AvisoSelecao : public std::exception {
+public:
+    AvisoSelecao(QString mensagem, CampoAviso campo)
+        : mensagem_(std::move(mensagem))
+        , campo_(campo)
+        , texto_(mensagem_.toUtf8()) {}
+    const QString& mensagem() const { return mensagem_; }
+    CampoAviso campo() const { return campo_; }
+    const char* what() const noexcept override { return texto_.constData(); }
+
+private:
+    QString mensagem_;
+    CampoAviso campo_;
+    QByteArray texto_;
+};
+
+// Deletes the lines of a cut range from the query's text (Part 4.2, step D): walking from the
+// top, remembers the last line holding "/*<trecho>(I)*/" until a line holds "/*<trecho>(F)*/";
+// when both were found, the opening line is not the first line and the closing line is not above
+// it, every line from the opening through the closing line goes. Otherwise nothing changes.
+void RemoveLinhasTrecho(db::Query& query, const QString& trecho);
+
+// The grouping expression of a grouping (rgQuebra), the replacement of "%QUEBRA%":
+// 0 "SACADO", 1 "DATA_VENCIMENTO", 2 "REPRESENTANTE,SACADO", 3 "DESC_ESPECIE_COBRANCA,SACADO";
+// empty for any other value (the placeholder then stays and the statement fails).
+QString ExpressaoQuebra(int quebra);
+
+// Reads a column of the current row of the titles query (or of whatever row the report engine
+// holds for the group or title being closed).
+using LeitorLinha = std::function<QVariant(const QString& coluna)>;
+
+// The queries of the report window that a run prepares, with their hooks. All run on the
+// connection "Data_Base". Not copyable; the queries live as long as the object.
+class TConsultasRelatorio {
+public:
+    TConsultasRelatorio();
+    TConsultasRelatorio(const TConsultasRelatorio&) = delete;
+    TConsultasRelatorio& operator=(const TConsultasRelatorio&) = delete;
+
+    // Step A, when the window is shown: opens Q_PermissaoUsuario and keeps the texts for runs
+    // without cheques (vSQL, SQL_Resumo, SQL_ResmG): the plain texts when VISUALIZAR_REGIOES is
+    // not 0, the restricted ones otherwise (no employee row reads as 0). Clears the ready flags.
+    void EscolheTextos();
+    // The same choice without the database.
+    void EscolheTextos(bool usuarioRestrito);
+
+    // Steps B1 to B12 (B4 and the report labels of B11 belong to the window): checks the period,
+    // fills key lists 2 to 5, loads the texts, replaces "%QUEBRA%", sets the parameters, cuts the
+    // ranges the situation excludes, copies the parameters to the summary queries and opens
+    // Q_Relatorio, whose before-open hook switches the optional sections (step C). Calls
+    // EscolheTextos() first when the window had not. Throws AvisoSelecao for a failed check, and
+    // lets database failures through (a client type code without a row fails as the number
+    // conversion of Part 4.2 does).
+    void PreparaSelecao(const FiltrosRelatorio& filtros);
+
+    // Part 4.6 B: re-opens the per-group summary for the group of the given row (the current row
+    // of Q_Relatorio when none is given): replaces the group-restriction markers, sets
+    // PARAMETRO_QUEBRA, CODIGO_OBJETO_CUSTO (the row's COD_OBJ_CUSTO) and TIPO_CLIENTE, opens.
+    void AbreResumoQuebra();
+    void AbreResumoQuebra(const LeitorLinha& linha);
+
+    // Part 4.5, algorithm 3: sets the quotation query's text anew, Data to the base date of the
+    // run, and opens it.
+    void AbreCotacaoIndices();
+
+    // The base date of the last prepared run (Part 4.2, DATA_BASE).
+    QDate dataBase() const { return dataBase_; }
+    const FiltrosRelatorio& filtros() const { return filtros_; }
+    // The text kept for runs without cheques.
+    const QString& textoRelatorio() const { return vSQL; }
+
+    // Where Q_Abatimento and AbreResumoQuebra() read the current row; by default the current
+    // row of Q_Relatorio. The report window may point it at the report engine's row.
+    LeitorLinha linhaAtual;
+
+    db::Query Q_Relatorio;
+    db::Query Q_ResumoRel;
+    db::Query Q_ResmGRel;
+    db::Query Q_Abatimento;
+    db::Query Q_SubRelatorio;
+    db::Query Q_PermissaoUsuario;
+
+    // Part 4.6: true once the summary query's sections were switched in this run.
+    bool Q_ResumoRel_pronta = false;
+    bool Q_ResmGRel_pronta = false;
+    // Part 4.4: key of the last detail row printed; 0 at the start of every run.
+    double v_sequencial_titulo = 0;
+
+private:
+    bool LeUsuarioRestrito();
+    double TipoCliente() const;
+    void AlternaSecoes(db::Query& query) const;
+    void AntesAbrirResumo(db::Query& query, bool& pronta);
+    void AntesAbrirAbatimento(db::Query& query);
+
+    QString vSQL;
+    QString SQL_Resumo;
+    QString SQL_ResmG;
+    bool textosEscolhidos_ = false;
+    FiltrosRelatorio filtros_;
+    QDate dataBase_;
+};
