@@ -3,6 +3,7 @@
 #include "errors/ExceptionHandling.h"
 #include "errors/U_Erro.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "reports/receivables/U_RTituloReceberAberto.h"
 #include "session/FormatSettings.h"
 #include "session/LibraryError.h"
@@ -64,6 +65,7 @@ void LibraryApplication::unload() {
 LibraryApplication::LibraryApplication() {
     setObjectName(QStringLiteral("Application"));
     // The shared windows, then the data module, then the library's date format.
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(this);
     F_Erro = new TF_Erro(this);
     F_Erro->setListaInconsistencias([this] { mostraInconsistencias(); });
     DataModule_Library = new TDataModule_Library(this);
@@ -139,6 +141,9 @@ void LibraryApplication::libExit() {
     }
     setFailureHandler({});
     // Each instance variable is cleared before its object goes.
+    TF_PesquisaGlobal5* pesquisa = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete pesquisa;
     TF_Erro* erro = F_Erro;
     F_Erro = nullptr;
     delete erro;

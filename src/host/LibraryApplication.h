@@ -8,10 +8,11 @@
 class QApplication;
 class TDataModule_Library;
 class TF_Erro;
+class TF_PesquisaGlobal5;
 class TF_RTituloReceberAberto;
 
-// The library's application object: a hidden window that owns the shared objects (the error
-// window and the data module), the non-modal report windows, and everything else the library
+// The library's application object: a hidden window that owns the shared objects (the lookup
+// dialog, the error window and the data module), the non-modal report windows, and everything else the library
 // creates, so that what is not freed explicitly goes with it at unload. The process's QApplication
 // belongs to the host; the library makes one only when the host has none.
 //
@@ -34,6 +35,7 @@ public:
     void libExit();
 
     // The instance variables of the shared objects, cleared before their object is freed.
+    QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
     QPointer<TF_Erro> F_Erro;
     TDataModule_Library* DataModule_Library = nullptr;
     QPointer<TF_RTituloReceberAberto> F_RTituloReceberAberto;

@@ -143,9 +143,11 @@ TEST_F(Library, NonModalWindowsStayAndOnlyHideWhenClosed) {
 
 TEST_F(Library, LibExitFreesTheSharedObjectsAndLaterCallsFailClearly) {
     ASSERT_NE(topLevel("F_Erro"), nullptr);
+    ASSERT_NE(topLevel("F_PesquisaGlobal5"), nullptr);
     ASSERT_TRUE(library->dbSync(handle));
     ASSERT_TRUE(library->libExit());
     EXPECT_EQ(topLevel("F_Erro"), nullptr);
+    EXPECT_EQ(topLevel("F_PesquisaGlobal5"), nullptr);
     EXPECT_TRUE(library->libExit()); // a second LibExit does nothing
 
     EXPECT_FALSE(library->openReport(false));
