@@ -1,5 +1,6 @@
 #include "ExceptionHandling.h"
 
+#include "i18n/Translations.h"
 #include "session/LibraryError.h"
 #include "session/db/DatabaseError.h"
 
@@ -16,6 +17,7 @@ FailureHandler& installedHandler() {
 void plainMessageBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
                     QMessageBox::Ok, QApplication::activeWindow());
+    i18n::translateMessageBox(box, true);
     box.exec();
 }
 
@@ -67,6 +69,8 @@ void handleCurrentException() noexcept {
 void showWarning(const QString& text, QWidget* parent) {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
                     parent != nullptr ? parent : QApplication::activeWindow());
+    // The standard captions follow the library's language ("Advertencia" in Spanish, say).
+    i18n::translateMessageBox(box, true);
     box.exec();
 }
 

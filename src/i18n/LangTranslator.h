@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/LangDispatcher.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>

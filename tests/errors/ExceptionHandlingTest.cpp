@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 
 #include "errors/ExceptionHandling.h"
+#include "i18n/LangDispatcher.h"
 #include "session/LibraryError.h"
 #include "session/db/DatabaseError.h"
 
@@ -21,6 +22,7 @@ protected:
         QTimer::singleShot(50, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 shownText = box->text();
+                shownTitle = box->windowTitle();
                 shownIcon = box->icon();
                 box->accept();
             }
@@ -28,6 +30,7 @@ protected:
     }
 
     QString shownText;
+    QString shownTitle;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
 };
 
@@ -83,6 +86,20 @@ TEST_F(Guarded, WarningAndAbortShowsAWarningThenCancelsSilently) {
     EXPECT_EQ(shownIcon, QMessageBox::Warning);
     EXPECT_FALSE(reachedAfter);
     EXPECT_FALSE(handlerCalled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Guarded, TheWarningBoxSpeaksTheLibrarysLanguage) {
+    i18n::LangDispatcher spanish;
+    spanish.setActiveLanguage(i18n::Spanish);
+    i18n::setMainDispatcher(&spanish);
+    closeNextMessageBox();
+    showWarning("Agente inexistente !");
+    i18n::setMainDispatcher(nullptr);
+    EXPECT_EQ(shownTitle, "Advertencia");
 }
 
 } // namespace
