@@ -23,6 +23,7 @@
 //
 // Dates: the base date of the cases is 28/06/2024 and the period 01/06/2024 to 30/06/2024.
 
+#include "QtPrinters.h"
 #include "hostdb/HostDb.h"
 #include "reports/receivables/ConsultasRelatorio.h"
 #include "session/db/Connection.h"
@@ -35,8 +36,14 @@
 #include <memory>
 #include <ostream>
 
+// Lets assertion messages carry texts.
 inline std::ostream& operator<<(std::ostream& os, const QString& text) {
-    return os << '"' << text.toStdString() << '"';
+    return os << text.toStdString();
+}
+
+// Rows as one text, a row per line: GoogleTest shows a line diff when two differ.
+inline std::string emLinhas(const QStringList& linhas) {
+    return linhas.join(u'\n').toStdString();
 }
 
 // The day number of a "dd/MM/yyyy" date, as the host database stores it.
@@ -50,7 +57,7 @@ inline QDate data(const char* texto) {
 }
 
 class RelatorioFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("host.db"));
