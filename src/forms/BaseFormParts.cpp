@@ -20,6 +20,7 @@ constexpr int stripHeight = 37;
 constexpr int topSpacerHeight = 5;
 constexpr int toolBarHeight = 30;
 constexpr int bevelHeight = 3;
+constexpr int toolIconSize = 10;
 
 // Lays its children out as the designed strip: spacer, tool bar, and the line at the bottom.
 class StripPanel : public QWidget {
@@ -99,8 +100,10 @@ ToolBarStrip buildToolBarStrip(QWidget* window, QVBoxLayout* layout) {
     strip.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     strip.ToolBar1->setMovable(false);
     strip.ToolBar1->setFloatable(false);
-    strip.ToolBar1->setStyleSheet(
-        QStringLiteral("QToolBar#ToolBar1 { background: white; border: none; spacing: 0px; }"));
+    // A tool bar imposes its icon size on the buttons it holds.
+    strip.ToolBar1->setIconSize(QSize(toolIconSize, toolIconSize));
+    strip.ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar#ToolBar1 { background: white; border: none; spacing: 0px; padding: 0px; }"));
 
     strip.Bevel_Panel = new QFrame(panel);
     strip.Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
@@ -118,7 +121,7 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& cap
     button->setText(caption);
     button->setToolTip(hint);
     button->setIcon(icon);
-    button->setIconSize(QSize(12, 12));
+    button->setIconSize(QSize(toolIconSize, toolIconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFixedSize(size);

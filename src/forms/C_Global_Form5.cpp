@@ -21,8 +21,6 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     ToolBar1 = strip.ToolBar1;
     Bevel_Panel = strip.Bevel_Panel;
 
-    // Buttons of the derived windows are 70 x 26 unless they say otherwise.
-    ToolBar1->setIconSize(QSize(12, 12));
     Panel_Separator_1 = forms::divider(ToolBar1, QStringLiteral("Panel_Separator_1"), 1);
     ToolBar1->addWidget(Panel_Separator_1);
 

@@ -13,8 +13,6 @@ class QWidget;
 
 namespace i18n {
 
-class LangDispatcher;
-
 enum class TextProperty { Caption, Hint };
 
 // One translated text of a window: the element, which of its texts, and that text in Portuguese,
