@@ -1,0 +1,341 @@
+// The index summaries (Part 4.6), the abatement query (Part 4.6 D) and the quotation query
+// (Part 4.5), against rows worked out by hand. Base date 28/06/2024, period 01/06/2024 to
+// 30/06/2024, "Todos", period relative to the due date.
+#include "RelatorioFixture.h"
+
+#include "session/U_RotinasBanco.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Ajuste = std::function<void(FiltrosRelatorio&)>;
+
+// Four titles and a cheque:
+//   1  Alfa, agent Rui, CARTEIRA, due 10/06, 1000, index 1; received 300 (+5) on 12/06 and
+//      200 (-10) on 20/06: open 500. The receipts in the period make the summaries drop its
+//      pending row (not-settled test): it counts by its two settlement rows, once.
+//   2  Alfa, agent Eva, SIMPLES, due 11/06, 200, index 2 (DOLAR), pending.
+//   3  Beta, agent Eva, CARTEIRA, due 15/06, 300, index 1, pending, fine 2%: 13 days late,
+//      fine 6, updated 306.
+//   4  Alfa, agent Rui, CARTEIRA, due 10/06, 400, index 1, cost object 5, pending.
+//   cheque 7  Alfa, agent Rui, due 20/06, 250.
+void resumo(RelatorioFixture& t) {
+    t.titulo(1, "R-1", "10/06/2024", 1000);
+    t.recebimento("RECEBIMENTO_TITULO", 1, 1, "12/06/2024", 1, 300, 5, 0, 305);
+    t.recebimento("RECEBIMENTO_TITULO", 2, 1, "20/06/2024", 1, 200, 0, 10, 190);
+    t.titulo(2, "R-2", "11/06/2024", 200,
+             "CODIGO_REPRESENTANTE = 2, ID_ESPECIE_COBRANCA = 2, CODIGO_INDICE = 2");
+    t.titulo(3, "R-3", "15/06/2024", 300,
+             "CODIGO_CLIENTE = 200, CODIGO_REPRESENTANTE = 2, PERCENTUAL_MULTA = 2");
+    t.titulo(4, "R-4", "10/06/2024", 400, "CODIGO_OBJETO_CUSTO = 5");
+    t.cheque(7, 900, "20/06/2024", 250);
+}
+
+const QStringList kResumo{"CODIGO_INDICE",   "DESCRICAO_INDICE", "ACRESCIMO",
+                          "DESCONTO",        "VALOR",            "VALOR_BRUTO",
+                          "VALOR_ATUALIZADO", "VALOR_PENDENTE",  "VALOR_LIQUIDADO",
+                          "VALOR_ACRESCIMOS", "VALOR_DESCONTOS", "LINHAS",
+                          "QTD_INDICES",     "ABATIMENTO"};
+
+// The row of the titles query that closes a group, as AbreResumoQuebra reads it.
+LeitorLinha linha(std::map<QString, QVariant> valores) {
+    return [valores](const QString& coluna) {
+        const auto it = valores.find(coluna);
+        return it == valores.end() ? QVariant() : it->second;
+    };
+}
+
+struct Grupo {
+    const char* nome;
+    int quebra;
+    std::map<QString, QVariant> linha;
+    QStringList esperado;
+    int totalLinhas;
+};
+
+void PrintTo(const Grupo& grupo, std::ostream* os) {
+    *os << grupo.nome;
+}
+
+class ResumoPorGrupo : public RelatorioFixture, public testing::WithParamInterface<Grupo> {};
+
+TEST_P(ResumoPorGrupo, RestrictedToTheGroup) {
+    const Grupo& g = GetParam();
+    resumo(*this);
+    TConsultasRelatorio& q = consultas();
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true;
+    f.quebra = g.quebra;
+    q.PreparaSelecao(f);
+    q.AbreResumoQuebra(linha(g.linha));
+    EXPECT_TRUE(q.Q_ResumoRel_pronta);
+    EXPECT_EQ(q.Q_ResumoRel.field("TOTAL_LINHAS").asInteger(), g.totalLinhas);
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResumoRel, kResumo)), emLinhas(g.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachGrouping, ResumoPorGrupo,
+    testing::Values(
+        // Alfa without cost object: titles 1 and 2 and the cheque; title 4 has cost object 5.
+        Grupo{"ClientWithoutCostObject", 0,
+              {{"CODIGO_CLIENTE", 100}, {"COD_OBJ_CUSTO", 0.1}},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1250 "
+               "VALOR_BRUTO=500 VALOR_ATUALIZADO=750 VALOR_PENDENTE=750 VALOR_LIQUIDADO=495 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=2 ABATIMENTO=0",
+               "CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=200 VALOR_PENDENTE=200 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0"},
+              3},
+        // Alfa under cost object 5: title 4 alone, no cheque.
+        Grupo{"ClientUnderCostObject5", 0,
+              {{"CODIGO_CLIENTE", 100}, {"COD_OBJ_CUSTO", 5}},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=400 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=400 VALOR_PENDENTE=400 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"},
+              1},
+        // Due 10/06 (the row's date and time), no cost object: title 1 only.
+        Grupo{"DueDate", 1,
+              {{"DATA_VENCIMENTO", QDateTime(data("10/06/2024"), QTime(0, 0))},
+               {"COD_OBJ_CUSTO", 0.1}},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1000 "
+               "VALOR_BRUTO=500 VALOR_ATUALIZADO=500 VALOR_PENDENTE=500 VALOR_LIQUIDADO=495 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"},
+              1},
+        // Agent Eva: titles 2 and 3 (fine 6 on the open row of title 3).
+        Grupo{"Agent", 2,
+              {{"CODIGO_REPRESENTANTE", 2}, {"COD_OBJ_CUSTO", 0.1}},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=300 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=306 VALOR_PENDENTE=300 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0",
+               "CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=200 VALOR_PENDENTE=200 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0"},
+              2},
+        // CARTEIRA: titles 1 and 3, and the cheque, which counts in every collection type.
+        Grupo{"CollectionTypeCarteira", 3,
+              {{"ID_ESPECIE_COBRANCA", 1}, {"COD_OBJ_CUSTO", 0.1}},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1550 "
+               "VALOR_BRUTO=500 VALOR_ATUALIZADO=1056 VALOR_PENDENTE=1050 VALOR_LIQUIDADO=495 "
+               "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=3 QTD_INDICES=1 ABATIMENTO=0"},
+              3},
+        Grupo{"CollectionTypeSimples", 3,
+              {{"ID_ESPECIE_COBRANCA", 2}, {"COD_OBJ_CUSTO", 0.1}},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=250 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=250 VALOR_PENDENTE=250 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0",
+               "CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=200 VALOR_PENDENTE=200 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0"},
+              2}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The first call of a run fixes the restriction in the text; later calls only change
+// PARAMETRO_QUEBRA (and the cost object); the sections are switched once.
+TEST_F(RelatorioFixture, PerGroupSummaryReopenedForTheNextGroup) {
+    resumo(*this);
+    TConsultasRelatorio& q = consultas();
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true;
+    f.quebra = 3;
+    q.PreparaSelecao(f);
+    q.AbreResumoQuebra(linha({{"ID_ESPECIE_COBRANCA", 1}, {"COD_OBJ_CUSTO", 0.1}}));
+    const QString texto = q.Q_ResumoRel.sqlText();
+    EXPECT_FALSE(texto.contains("/*QUEBRA_RESUMO"));
+    EXPECT_EQ(texto.count(":PARAMETRO_QUEBRA"), 6); // four title branches, twice in the cheque's
+    EXPECT_EQ(q.Q_ResumoRel.field("TOTAL_LINHAS").asInteger(), 3);
+    q.AbreResumoQuebra(linha({{"ID_ESPECIE_COBRANCA", 2}, {"COD_OBJ_CUSTO", 0.1}}));
+    EXPECT_EQ(q.Q_ResumoRel.sqlText(), texto);
+    EXPECT_EQ(q.Q_ResumoRel.field("TOTAL_LINHAS").asInteger(), 2);
+    // The next run reloads the text with its markers.
+    q.PreparaSelecao(f);
+    EXPECT_FALSE(q.Q_ResumoRel_pronta);
+    EXPECT_EQ(q.Q_ResumoRel.sqlText().count("/*QUEBRA_RESUMO*/"), 4);
+}
+
+// By default the group is read from the current row of the titles query.
+TEST_F(RelatorioFixture, PerGroupSummaryOfTheCurrentRow) {
+    resumo(*this);
+    TConsultasRelatorio& q = consultas();
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true;
+    f.situacao = 0;
+    q.PreparaSelecao(f);
+    // Ordered by cost object description: "Projeto X" (title 4) first.
+    ASSERT_EQ(q.Q_Relatorio.field("CHAVE").asInteger(), 4);
+    q.AbreResumoQuebra();
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResumoRel, {"CODIGO_INDICE", "VALOR", "TOTAL_LINHAS"})),
+              "CODIGO_INDICE=1 VALOR=400 TOTAL_LINHAS=1");
+}
+
+struct Geral {
+    const char* nome;
+    Ajuste filtros;
+    QStringList esperado;
+    const char* usuario = "ANA";
+};
+
+void PrintTo(const Geral& geral, std::ostream* os) {
+    *os << geral.nome;
+}
+
+class ResumoGeral : public RelatorioFixture, public testing::WithParamInterface<Geral> {};
+
+TEST_P(ResumoGeral, Rows) {
+    const Geral& g = GetParam();
+    resumo(*this);
+    TConsultasRelatorio& q = consultas(g.usuario);
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true;
+    g.filtros(f);
+    q.PreparaSelecao(f);
+    q.Q_ResmGRel.open();
+    EXPECT_TRUE(q.Q_ResmGRel_pronta);
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResmGRel, kResumo)), emLinhas(g.esperado));
+}
+
+const QString kGeralDolar =
+    "CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 VALOR_BRUTO=0 "
+    "VALOR_ATUALIZADO=200 VALOR_PENDENTE=200 VALOR_LIQUIDADO=0 VALOR_ACRESCIMOS=0 "
+    "VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResumoGeral,
+    testing::Values(
+        Geral{"Everything", [](FiltrosRelatorio&) {},
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1950 "
+               "VALOR_BRUTO=500 VALOR_ATUALIZADO=1456 VALOR_PENDENTE=1450 VALOR_LIQUIDADO=495 "
+               "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=4 QTD_INDICES=2 ABATIMENTO=0",
+               kGeralDolar}},
+        // Cost object 5: title 4, and every cheque (the general texts do not ask the cheque
+        // for a cost object).
+        Geral{"CostObject5", [](FiltrosRelatorio& f) { f.objetoCusto = 5; },
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=650 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=650 VALOR_PENDENTE=650 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=1 ABATIMENTO=0"}},
+        Geral{"Index2", [](FiltrosRelatorio& f) { f.indice = 2; },
+              {"CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=200 VALOR_PENDENTE=200 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"}},
+        // "Liquidados": the documents with settlement rows, their open value included.
+        Geral{"Liquidados", [](FiltrosRelatorio& f) { f.situacao = 1; },
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1000 "
+               "VALOR_BRUTO=500 VALOR_ATUALIZADO=500 VALOR_PENDENTE=500 VALOR_LIQUIDADO=495 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"}},
+        // "Pendentes": the pending row of title 1 comes back (the not-settled test passes with
+        // LIQUIDADOS "N"), no settlement rows.
+        Geral{"Pendentes", [](FiltrosRelatorio& f) { f.situacao = 0; },
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=1950 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=1456 VALOR_PENDENTE=1450 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=4 QTD_INDICES=2 ABATIMENTO=0",
+               kGeralDolar}},
+        // BIA (region 1, client Alfa) without cheques: the restricted plain text.
+        Geral{"RestrictedUser", [](FiltrosRelatorio& f) { f.chequesPreDatados = false; },
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1400 "
+               "VALOR_BRUTO=500 VALOR_ATUALIZADO=900 VALOR_PENDENTE=900 VALOR_LIQUIDADO=495 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=2 ABATIMENTO=0",
+               kGeralDolar},
+              "BIA"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The general summary echoes the period and the bordereau.
+TEST_F(RelatorioFixture, GeneralSummaryEchoes) {
+    resumo(*this);
+    TConsultasRelatorio& q = consultas();
+    q.PreparaSelecao(filtros());
+    q.Q_ResmGRel.open();
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResmGRel, {"P_DATA_INICIAL", "P_DATA_FINAL",
+                                              "SEQUENCIAL_BORDERO"})),
+              "P_DATA_INICIAL=01/06/2024 P_DATA_FINAL=30/06/2024 SEQUENCIAL_BORDERO=0\n"
+              "P_DATA_INICIAL=01/06/2024 P_DATA_FINAL=30/06/2024 SEQUENCIAL_BORDERO=0");
+}
+
+// Abatements. Title 1 (1000, due 10/06): full abatement (instruction 10) of 100 on 05/06,
+// partial (12) of 50 on 07/06, 20 withdrawn (20, "S") on 09/06, a protest (30) that changes
+// nothing, and a partial of 5 after the base date. Abatement 100 + 50 - 20 = 130; open value
+// 1000 - 130 = 870. Title 2 (500, due 11/06): full abatement of 40 on 06/06 that a receipt of
+// the period discounted (discount 40 on 15/06), so it does not count, and a partial of 15;
+// received 100: open 500 - 100 - 55 = 345 (the host counts the full one), abatement 15.
+void abatimentos(RelatorioFixture& t) {
+    t.titulo(1, "AB-1", "10/06/2024", 1000);
+    t.instrucao(1, 1, 10, "05/06/2024", "100", "integral");
+    t.instrucao(2, 1, 12, "07/06/2024", "50", "parcial");
+    t.instrucao(3, 1, 20, "09/06/2024", "20", "retirado");
+    t.instrucao(4, 1, 30, "08/06/2024", "", "protesto");
+    t.instrucao(5, 1, 12, "29/06/2024", "5", "depois da data base");
+    t.titulo(2, "AB-2", "11/06/2024", 500);
+    t.instrucao(6, 2, 10, "06/06/2024", "40", "integral descontado");
+    t.instrucao(7, 2, 12, "06/06/2024", "15", "parcial 2");
+    t.recebimento("RECEBIMENTO_TITULO", 1, 2, "15/06/2024", 1, 100, 0, 40, 60);
+}
+
+TEST_F(RelatorioFixture, AbatementInTheTitlesQuery) {
+    abatimentos(*this);
+    TConsultasRelatorio& q = consultas();
+    const QStringList colunas{"TIPO_LIQUIDACAO", "CHAVE", "VALOR_ABERTO", "ABATIMENTO"};
+    q.PreparaSelecao(filtros()); // plain text: ABATIMENTO on every row of the title
+    EXPECT_EQ(emLinhas(linhas(q.Q_Relatorio, colunas)),
+              "TIPO_LIQUIDACAO=PE CHAVE=1 VALOR_ABERTO=870 ABATIMENTO=130\n"
+              "TIPO_LIQUIDACAO=PE CHAVE=2 VALOR_ABERTO=345 ABATIMENTO=15\n"
+              "TIPO_LIQUIDACAO=RT CHAVE=2 VALOR_ABERTO=0 ABATIMENTO=15");
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true; // second form: on the first row of the document only
+    q.PreparaSelecao(f);
+    EXPECT_EQ(emLinhas(linhas(q.Q_Relatorio, colunas)),
+              "TIPO_LIQUIDACAO=PE CHAVE=1 VALOR_ABERTO=870 ABATIMENTO=130\n"
+              "TIPO_LIQUIDACAO=PE CHAVE=2 VALOR_ABERTO=345 ABATIMENTO=15\n"
+              "TIPO_LIQUIDACAO=RT CHAVE=2 VALOR_ABERTO=0 ABATIMENTO=0");
+    // The summaries test "not settled": the partial abatement instruction (12) of title 1 and
+    // of title 2 drops their pending rows, so title 1 is not there at all and title 2 counts by
+    // its receipt, with its abatement once.
+    q.Q_ResmGRel.open();
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResmGRel, {"CODIGO_INDICE", "LINHAS", "ABATIMENTO"})),
+              "CODIGO_INDICE=1 LINHAS=1 ABATIMENTO=15");
+}
+
+TEST_F(RelatorioFixture, AbatementInstructionsOfOneTitle) {
+    abatimentos(*this);
+    TConsultasRelatorio& q = consultas();
+    q.PreparaSelecao(filtros());
+    const QStringList colunas{"TIPO_DOC", "TIPO", "TIPO_LIQUIDACAO", "SEQUENCIAL_TITULO_RECEBER",
+                              "ABATIMENTO", "OBSERVACAO"};
+    // The titles query's current row is title 1's.
+    q.Q_Abatimento.open();
+    EXPECT_EQ(emLinhas(linhas(q.Q_Abatimento, colunas)),
+              "TIPO_DOC=INST TIPO=L TIPO_LIQUIDACAO=INST SEQUENCIAL_TITULO_RECEBER=1 "
+              "ABATIMENTO=100 OBSERVACAO=integral\n"
+              "TIPO_DOC=INST TIPO=L TIPO_LIQUIDACAO=INST SEQUENCIAL_TITULO_RECEBER=1 "
+              "ABATIMENTO=50 OBSERVACAO=parcial\n"
+              "TIPO_DOC=INST TIPO=L TIPO_LIQUIDACAO=INST SEQUENCIAL_TITULO_RECEBER=1 "
+              "ABATIMENTO=-20 OBSERVACAO=retirado");
+    q.Q_Abatimento.close();
+    q.linhaAtual = linha({{"SEQUENCIAL_TITULO_RECEBER", 2}});
+    q.Q_Abatimento.open();
+    EXPECT_EQ(emLinhas(linhas(q.Q_Abatimento, {"ABATIMENTO", "OBSERVACAO"})),
+              "ABATIMENTO=15 OBSERVACAO=parcial 2");
+}
+
+// Quotations on the base date of the indexes under key 1, index 1 excepted, one line per index
+// however often it was recorded.
+TEST_F(RelatorioFixture, QuotationsOfThePrintedIndexes) {
+    sql("INSERT INTO ZENTA_FIN__MOVIMENTO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES "
+        "(1, " + dia("28/06/2024") + ", 1), (2, " + dia("28/06/2024") + ", 5.1), "
+        "(2, " + dia("27/06/2024") + ", 5.0), (3, " + dia("28/06/2024") + ", 5.5)");
+    TConsultasRelatorio& q = consultas();
+    q.PreparaSelecao(filtros());
+    LimpaClausulaIn(1);
+    for (int indice : {1, 2, 2, 3}) {
+        InsereClausulaIn(1, indice);
+    }
+    q.AbreCotacaoIndices();
+    EXPECT_EQ(emLinhas(linhas(q.Q_SubRelatorio, {"INDICE", "DATA", "VALOR"})),
+              "INDICE=2 - DOLAR DATA=28/06/2024 VALOR=5.10\n"
+              "INDICE=3 - EURO DATA=28/06/2024 VALOR=5.50");
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, 1);
+    q.AbreCotacaoIndices();
+    EXPECT_TRUE(q.Q_SubRelatorio.eof());
+}
+
+} // namespace
