@@ -37,9 +37,9 @@ QString defaultLibrary() {
 int main(int argc, char** argv) {
     if (!hasDisplay()) {
         std::fprintf(stderr,
-                     "corvanta-host is a desktop program and finds no display here.\n"
+                     "%s is a desktop program and finds no display here.\n"
                      "Run it under a virtual one, for example:\n"
-                     "    xvfb-run -a %s [options]\n"
+                     "    xvfb-run -a ./run\n"
                      "(apt-get install xvfb), or set QT_QPA_PLATFORM=offscreen to run it unseen.\n",
                      argv[0]);
         return 2;
