@@ -1,6 +1,6 @@
 #include "QtPrinters.h"
 
-#include "../session/db/MemoryDatabase.h"
+#include "MemoryDatabase.h"
 #include "errors/ExceptionHandling.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "session/db/DatabaseError.h"
