@@ -8,11 +8,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A small host database with two companies (1 with a logo, 2 without) and the user ANA, who may
-// see both, and a session of ANA on it adopted by the library's connection "Data_Base".
+// A small host database with three companies (1 with a logo, 2 without, 3 with bytes that are not a
+// picture) and the user ANA, who may see them all, and a session of ANA on it adopted by a
+// connection of the library's database layer ("Data_Base" unless another name is given).
 class HostSession {
 public:
-    HostSession() {
+    explicit HostSession(const QString& connectionName = QStringLiteral("Data_Base")) {
         path_ = dir_.filePath(QStringLiteral("host.db"));
         hostdb::createDatabase(path_);
         sqlite3* admin = hostdb::openConnection(path_);
@@ -40,7 +41,7 @@ public:
         hostdb::closeConnection(admin);
 
         handle_ = hostdb::openSession(path_, QStringLiteral("ana"), password(), 1);
-        connection_ = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        connection_ = std::make_unique<db::Connection>(connectionName);
         connection_->adoptHandle(handle_);
     }
 
