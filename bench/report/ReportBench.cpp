@@ -216,6 +216,9 @@ double bareLoop(const Document& document, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The benchmark draws no window: without a display it runs offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int rows = 10000;
     if (argc > 1)
