@@ -368,8 +368,9 @@ TEST_F(Preparacao, GroupingPlaceholderReplacedEverywhere) {
     f.quebra = 2;
     q.PreparaSelecao(f);
     const QString texto = q.Q_Relatorio.sqlText();
-    EXPECT_EQ(texto.count("REPRESENTANTE,SACADO"), 4);
-    EXPECT_TRUE(texto.contains("ORDER BY W.DESC_OBJ_CUSTO, REPRESENTANTE,SACADO,"));
+    EXPECT_EQ(texto.count("REPRESENTANTE,SACADO"), 5);
+    EXPECT_TRUE(texto.contains("\n          REPRESENTANTE,SACADO, W.DATA_VENCIMENTO,"));
+    EXPECT_TRUE(texto.contains("'REPRESENTANTE,SACADO' = 'DESC_ESPECIE_COBRANCA,SACADO'"));
 }
 
 } // namespace

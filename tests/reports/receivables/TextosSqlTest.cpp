@@ -125,7 +125,10 @@ TEST_P(TextoComCortes, PerGroupMarkersOnlyInPerGroupTexts) {
     const bool cheque = nome.contains("Cheque");
     EXPECT_EQ(texto.count("/*QUEBRA_RESUMO*/"), porGrupo ? 4 : 0); // PE, RT, RC, RF
     EXPECT_EQ(texto.count("/*QUEBRA_RESUMO_CHEQUE*/"), porGrupo && cheque ? 1 : 0);
-    EXPECT_EQ(texto.count("%QUEBRA%"), nome.startsWith("Q_Res") ? 0 : 4);
+    // The two window clauses (three places), the ordering, and the literal that sends rows
+    // without a collection type last when grouped by it.
+    EXPECT_EQ(texto.count("%QUEBRA%"), nome.startsWith("Q_Res") ? 0 : 5);
+    EXPECT_EQ(texto.count("'%QUEBRA%'"), nome.startsWith("Q_Res") ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(TitulosEResumos, TextoComCortes,

@@ -463,7 +463,41 @@ INSTANTIATE_TEST_SUITE_P(
              {"DESC_ESPECIE_COBRANCA=CARTEIRA SACADO=Alfa - 100 CHAVE=1 ACUMULADO=100",
               "DESC_ESPECIE_COBRANCA=CARTEIRA SACADO=Beta - 200 CHAVE=4 ACUMULADO=400",
               "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300",
-              "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Beta - 200 CHAVE=2 ACUMULADO=200"}}),
+              "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Beta - 200 CHAVE=2 ACUMULADO=200"}},
+        // A cheque has no collection type: it comes after the collection types, in both
+        // engines (Oracle sorts an empty text last).
+        Caso{"EspecieCobrancaWithCheque",
+             [](RelatorioFixture& t) {
+                 quatroTitulos(t);
+                 t.cheque(7, 900, "20/06/2024", 250);
+             },
+             [](FiltrosRelatorio& f) {
+                 f.situacao = 0;
+                 f.quebra = 3;
+                 f.chequesPreDatados = true;
+             },
+             {"DESC_ESPECIE_COBRANCA", "TIPO_DOC", "CHAVE", "ACUMULADO"},
+             {"DESC_ESPECIE_COBRANCA=CARTEIRA TIPO_DOC=TIT CHAVE=1 ACUMULADO=100",
+              "DESC_ESPECIE_COBRANCA=CARTEIRA TIPO_DOC=TIT CHAVE=4 ACUMULADO=400",
+              "DESC_ESPECIE_COBRANCA=SIMPLES TIPO_DOC=TIT CHAVE=3 ACUMULADO=300",
+              "DESC_ESPECIE_COBRANCA=SIMPLES TIPO_DOC=TIT CHAVE=2 ACUMULADO=200",
+              "DESC_ESPECIE_COBRANCA=- TIPO_DOC=CHE CHAVE=7 ACUMULADO=250"}},
+        // Grouped by client, the cheque takes its place among its client's documents.
+        Caso{"ClienteWithCheque",
+             [](RelatorioFixture& t) {
+                 quatroTitulos(t);
+                 t.cheque(7, 900, "20/06/2024", 250);
+             },
+             [](FiltrosRelatorio& f) {
+                 f.situacao = 0;
+                 f.chequesPreDatados = true;
+             },
+             {"SACADO", "TIPO_DOC", "CHAVE", "ACUMULADO"},
+             {"SACADO=Alfa - 100 TIPO_DOC=TIT CHAVE=3 ACUMULADO=300",
+              "SACADO=Alfa - 100 TIPO_DOC=TIT CHAVE=1 ACUMULADO=400",
+              "SACADO=Alfa - 100 TIPO_DOC=CHE CHAVE=7 ACUMULADO=650",
+              "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=2 ACUMULADO=200",
+              "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=4 ACUMULADO=600"}}),
     nomeDoCaso);
 
 // Days late: due yesterday (1), due on the base date (0), due in a week (-7, DIAS_ATRASO

@@ -617,5 +617,8 @@ SELECT 'TIT' TIPO_DOC,
    AND (:LIQUIDADOS = 'S' OR (:LIQUIDADOS = 'N' AND Y.VALOR_LIQUIDO > 0))
        ) Z
        ) W
- ORDER BY W.DESC_OBJ_CUSTO, %QUEBRA%, W.DATA_VENCIMENTO, W.ESPECIE, W.NUMERO_TITULO, W.QTD_TITULO, W.TIPO_SIT,
-          W.CHAVE
+ ORDER BY W.DESC_OBJ_CUSTO,
+          -- Grouped by collection type, the rows without one (cheques) come last, as the suite
+          -- database sorts an empty text after every other; the other groupings do not change.
+          CASE WHEN W.DESC_ESPECIE_COBRANCA IS NULL AND '%QUEBRA%' = 'DESC_ESPECIE_COBRANCA,SACADO' THEN 1 ELSE 0 END,
+          %QUEBRA%, W.DATA_VENCIMENTO, W.ESPECIE, W.NUMERO_TITULO, W.QTD_TITULO, W.TIPO_SIT, W.CHAVE
