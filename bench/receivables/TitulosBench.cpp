@@ -6,10 +6,11 @@
 // layers. Prints both times, their ratio, and with --plan the query plans.
 //
 //   bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] [--plan]
-//                         [--settled-in-month]
+//                         [--settled-in-month] [--cache-mb M]
 //
 // --settled-in-month adds a run of the settlements of the anchor's month (period relative to
-// settlement, "Liquidados"), where the date indexes of the receipt tables matter.
+// settlement, "Liquidados"), where the date indexes of the receipt tables matter. --cache-mb sets
+// the session's page cache (SQLite's default is 2 MB) for both queries.
 // N defaults to CORVANTA_BENCH_TITLES or "10000,100000"; DIR to the build's bench-data folder,
 // where the demo databases are made on first use and kept (titulos-receber-N.db); R (runs of
 // each query, the best counts) to 3. The demo users' password is CORVANTA_DB_PASSWORD when set,
@@ -178,9 +179,9 @@ template <typename F> Tempo mede(int execucoes, F&& abreELe) {
     for (int i = 0; i < execucoes; ++i) {
         const auto inicio = std::chrono::steady_clock::now();
         tempo.linhas = abreELe();
-        const double ms = std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - inicio)
-                              .count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio)
+                .count();
         if (tempo.melhorMs < 0 || ms < tempo.melhorMs) {
             tempo.melhorMs = ms;
         }
@@ -193,7 +194,7 @@ FiltrosRelatorio filtrosDoBench() {
     f.dataInicial = kAncora.addYears(-20);
     f.dataFinal = kAncora.addYears(20);
     f.dataBase = kAncora;
-    f.situacao = 2;            // Todos
+    f.situacao = 2; // Todos
     f.chequesPreDatados = true;
     f.usuarioRestrito = false; // the bench user sees every region
     return f;
@@ -227,7 +228,8 @@ void imprimePlano(sqlite3* handle, const QString& titulo, const QString& oracle)
     }
 }
 
-int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool liquidacoesDoMes) {
+int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool liquidacoesDoMes,
+            int cacheMb) {
     const QString senhaDemo = qEnvironmentVariableIsSet("CORVANTA_DB_PASSWORD")
                                   ? qEnvironmentVariable("CORVANTA_DB_PASSWORD")
                                   : QString::number(QRandomGenerator::system()->generate64(), 36);
@@ -251,6 +253,11 @@ int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool
     hostdb::closeConnection(admin);
 
     sqlite3* sessao = hostdb::openSession(arquivo, QStringLiteral("BENCH_TITULOS"), senha, 1);
+    if (cacheMb > 0) {
+        // The host's page cache (SQLite's default is 2 MB): the package routines look up each
+        // title's receipts and instructions, and a cache that holds the tables saves the reads.
+        hostdb::exec(sessao, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheMb * 1024));
+    }
     int resultado = 0;
     {
         db::Connection conexao(QStringLiteral("Data_Base"));
@@ -273,10 +280,23 @@ int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool
             return leTudo(crua);
         });
 
+        // One more run that steps through the rows without reading a column: how much of the
+        // time the reading of the 56 columns through the database layer takes.
+        const Tempo soPassos = mede(1, [&] {
+            consultas.PreparaSelecao(f);
+            qint64 linhas = 0;
+            for (; !consultas.Q_Relatorio.eof(); consultas.Q_Relatorio.next()) {
+                ++linhas;
+            }
+            return linhas;
+        });
+
         std::printf("database               %s (%d titles)\n", qPrintable(arquivo), titulos);
         std::printf("titles query           %10.1f ms  %8lld rows  (%.1f us/row)\n",
                     relatorio.melhorMs, static_cast<long long>(relatorio.linhas),
                     relatorio.melhorMs * 1000 / std::max<qint64>(1, relatorio.linhas));
+        std::printf("  rows stepped only    %10.1f ms  (columns not read; one run)\n",
+                    soPassos.melhorMs);
         std::printf("bare query, same joins %10.1f ms  %8lld rows  (%.1f us/row)\n", nua.melhorMs,
                     static_cast<long long>(nua.linhas),
                     nua.melhorMs * 1000 / std::max<qint64>(1, nua.linhas));
@@ -324,6 +344,7 @@ int main(int argc, char** argv) {
     int execucoes = 3;
     bool plano = false;
     bool liquidacoesDoMes = false;
+    int cacheMb = 0;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -335,11 +356,13 @@ int main(int argc, char** argv) {
             tamanhos = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--folder")) {
             pasta = args.at(++i);
+        } else if (i + 1 < args.size() && a == QLatin1String("--cache-mb")) {
+            cacheMb = std::max(0, args.at(++i).toInt());
         } else if (i + 1 < args.size() && a == QLatin1String("--runs")) {
             execucoes = std::max(1, args.at(++i).toInt());
         } else {
             std::fprintf(stderr, "usage: bench_titulos_receber [--titles N[,N...]] [--folder DIR] "
-                                 "[--runs R] [--plan] [--settled-in-month]\n");
+                                 "[--runs R] [--plan] [--settled-in-month] [--cache-mb M]\n");
             return 2;
         }
     }
@@ -351,8 +374,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_titulos_receber: bad size %s\n", qPrintable(tamanho));
                 return 2;
             }
-            const QString arquivo = QStringLiteral("%1/titulos-receber-%2.db").arg(pasta).arg(titulos);
-            executa(arquivo, titulos, execucoes, plano, liquidacoesDoMes);
+            const QString arquivo =
+                QStringLiteral("%1/titulos-receber-%2.db").arg(pasta).arg(titulos);
+            executa(arquivo, titulos, execucoes, plano, liquidacoesDoMes, cacheMb);
             std::printf("\n");
         }
     } catch (const db::DatabaseError& e) {

@@ -53,10 +53,10 @@ QString textoFiltro(const QString& texto) {
     return t == QLatin1String("0") ? QString() : t;
 }
 
-const QStringList kSecoes{QStringLiteral("VENCIMENTO"),  QStringLiteral("EMISSAO"),
-                          QStringLiteral("BAIXA"),       QStringLiteral("BAIXA_PERDA"),
-                          QStringLiteral("ESPECIE"),     QStringLiteral("ESPECIEDESC"),
-                          QStringLiteral("BAIXA_CANCELAMENTO"), QStringLiteral("BORDERO")};
+const QStringList kSecoes{
+    QStringLiteral("VENCIMENTO"),         QStringLiteral("EMISSAO"), QStringLiteral("BAIXA"),
+    QStringLiteral("BAIXA_PERDA"),        QStringLiteral("ESPECIE"), QStringLiteral("ESPECIEDESC"),
+    QStringLiteral("BAIXA_CANCELAMENTO"), QStringLiteral("BORDERO")};
 
 } // namespace
 
@@ -108,8 +108,8 @@ TConsultasRelatorio::TConsultasRelatorio()
     Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoRel")));
     Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGRel")));
     Q_Abatimento.setSqlText(TextoSql(QStringLiteral("Q_Abatimento")));
-    Q_PermissaoUsuario.setSqlText(
-        QStringLiteral("SELECT VISUALIZAR_REGIOES FROM ZENTA_RH.FUNCIONARIO WHERE USERNAME = USER"));
+    Q_PermissaoUsuario.setSqlText(QStringLiteral(
+        "SELECT VISUALIZAR_REGIOES FROM ZENTA_RH.FUNCIONARIO WHERE USERNAME = USER"));
 
     linhaAtual = [this](const QString& coluna) { return Q_Relatorio.field(coluna).value(); };
     Q_Relatorio.beforeOpen = [this](db::Query& query) { AlternaSecoes(query); };
@@ -126,8 +126,9 @@ bool TConsultasRelatorio::LeUsuarioRestrito() {
     Q_PermissaoUsuario.close();
     Q_PermissaoUsuario.open();
     const double visualizarRegioes =
-        Q_PermissaoUsuario.eof() ? 0.0
-                                 : Q_PermissaoUsuario.field(QStringLiteral("VISUALIZAR_REGIOES")).asFloat();
+        Q_PermissaoUsuario.eof()
+            ? 0.0
+            : Q_PermissaoUsuario.field(QStringLiteral("VISUALIZAR_REGIOES")).asFloat();
     Q_PermissaoUsuario.close();
     return visualizarRegioes == 0;
 }
@@ -152,9 +153,9 @@ double TConsultasRelatorio::TipoCliente() const {
     if (filtros_.tipoCliente == 0) {
         return 0;
     }
-    const QVariant sequencial =
-        BuscaValor(QStringLiteral("ZENTA_FIN.TIPO_CLIENTE"), QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"),
-                   QStringLiteral("CODIGO_TIPO_CLIENTE"), QString(), QVariant(filtros_.tipoCliente));
+    const QVariant sequencial = BuscaValor(
+        QStringLiteral("ZENTA_FIN.TIPO_CLIENTE"), QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"),
+        QStringLiteral("CODIGO_TIPO_CLIENTE"), QString(), QVariant(filtros_.tipoCliente));
     // The lookup's result travels as text and back, as in the window: an empty result (no such
     // code) fails as the number conversion does.
     const QString texto = variantToText(sequencial);
@@ -403,7 +404,8 @@ void TConsultasRelatorio::AbreResumoQuebra(const LeitorLinha& linha) {
             break;
         }
     }
-    Q_ResumoRel.param(QStringLiteral("CODIGO_OBJETO_CUSTO")).setFloat(campo("COD_OBJ_CUSTO").asFloat());
+    Q_ResumoRel.param(QStringLiteral("CODIGO_OBJETO_CUSTO"))
+        .setFloat(campo("COD_OBJ_CUSTO").asFloat());
     Q_ResumoRel.param(QStringLiteral("TIPO_CLIENTE")).setFloat(TipoCliente());
     Q_ResumoRel.open();
 }

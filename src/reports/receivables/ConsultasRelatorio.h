@@ -18,40 +18,61 @@
 // The filter values of one run. Each member names the control of the report window (Part 4.1)
 // it stands for; the defaults are the window's design defaults.
 struct FiltrosRelatorio {
-    int periodo = 0;                  // rgPeriodo: 0 due date (and any value but 1 and 2), 1 settlement, 2 issue
-    QDate dataInicial;                // AdrockDateTimeEdit1
-    QDate dataFinal;                  // AdrockDateTimeEdit2
-    QDate dataBase;                   // AdrockDateTimeEdit3 when it holds a value and is enabled; invalid: the server's date
-    QStringList empresas;             // MemoEmpresa, one company code a line; blank: every company
-    double empresaLocal = 0;          // CODIGO_EMPRESA of the current row of Q_EmpresaLocal; 0 all
-    QString cliente;                  // NumEdit3, client tax number as typed; empty or "0" all
-    QString clienteMatriz;            // NumEdit7, head-office tax number as typed; empty or "0" all
-    double regiao = 0;                // NumEdit1, sales region
-    double representante = 0;         // NumEdit2, sales agent
-    double tipoCliente = 0;           // NumEdit8, client type CODE (not the key); 0 all
-    QStringList especies;             // mmEspecies, species keys to include; blank: all
-    QStringList especiesDesc;         // mmEspeciesDesc, species keys to leave out
-    double especieCobranca = 0;       // NumEdit5, collection type
-    double indice = 0;                // edIndice, currency or price index
-    double banco = 0;                 // NumEdit6, bank
-    QString tipoBaixa;                // text of NumEdit9, write-off type; empty or "0" all
-    double objetoCusto = 0;           // nCodigoObjetoCusto; 0 all, 0.1 titles without cost object
-    QString bordero = QStringLiteral("0"); // text of NumEdtBordero; "0" all
-    bool origemAdiantamento = true;   // chkOrigemAdiantamento, origin "A"
-    bool origemContrato = false;      // chkOrigemContrato, "T"
-    bool origemConversao = true;      // chkOrigemConversao, "O"
-    bool origemDiversos = true;       // chkOrigemDiversos, "D"
-    bool origemFaturamento = true;    // chkOrigemFaturamento, "F"
-    bool origemPrevisoes = false;     // chkOrigemPrevisoes, "P"
-    bool chequesPreDatados = true;    // CheckBox1 "Imprimir Cheques Pré-Datados"
-    bool baixaPerda = false;          // ChkBxTituloBaixaPerda "Imprimir Títulos com Baixa por Perda"
-    bool titulosBordero = false;      // ChkBxTituloBordero "Imprimir Títulos Borderô"
-    bool baixaCancelamento = true;    // chkImprimirBaixaCancelamento "Imprimir Título Baixa por Cancelamento"
-    int situacao = 0;                 // rgSituacao: 0 Pendentes, 1 Liquidados, 2 Todos
-    int quebra = 0;                   // rgQuebra: 0 Cliente, 1 Data Vencimento, 2 Agente, 3 Espécie de Cobrança
+    // rgPeriodo: what the period relates to: 0 due date (and any value but 1 and 2),
+    // 1 settlement, 2 issue.
+    int periodo = 0;
+    // AdrockDateTimeEdit1 and AdrockDateTimeEdit2, the period.
+    QDate dataInicial;
+    QDate dataFinal;
+    // AdrockDateTimeEdit3 when it holds a value and is enabled; invalid: the server's date.
+    QDate dataBase;
+    // MemoEmpresa: one company code a line; blank: every company the user may see.
+    QStringList empresas;
+    // CODIGO_EMPRESA of the current row of Q_EmpresaLocal; 0 all.
+    double empresaLocal = 0;
+    // NumEdit3 and NumEdit7: client and head-office tax numbers as typed; empty or "0" all.
+    QString cliente;
+    QString clienteMatriz;
+    // NumEdit1 sales region, NumEdit2 sales agent; 0 all.
+    double regiao = 0;
+    double representante = 0;
+    // NumEdit8: the client type CODE (CODIGO_TIPO_CLIENTE, not the key); 0 all.
+    double tipoCliente = 0;
+    // mmEspecies and mmEspeciesDesc: species keys to include (blank: all) and to leave out.
+    QStringList especies;
+    QStringList especiesDesc;
+    // NumEdit5 collection type, edIndice index, NumEdit6 bank; 0 all.
+    double especieCobranca = 0;
+    double indice = 0;
+    double banco = 0;
+    // The text of NumEdit9, write-off type; empty or "0" all.
+    QString tipoBaixa;
+    // nCodigoObjetoCusto: 0 all, 0.1 titles without cost object.
+    double objetoCusto = 0;
+    // The text of NumEdtBordero; "0" all.
+    QString bordero = QStringLiteral("0");
+    // The origin boxes: chkOrigemAdiantamento "A", chkOrigemContrato "T", chkOrigemConversao
+    // "O", chkOrigemDiversos "D", chkOrigemFaturamento "F", chkOrigemPrevisoes "P".
+    bool origemAdiantamento = true;
+    bool origemContrato = false;
+    bool origemConversao = true;
+    bool origemDiversos = true;
+    bool origemFaturamento = true;
+    bool origemPrevisoes = false;
+    // CheckBox1 "Imprimir Cheques Pré-Datados".
+    bool chequesPreDatados = true;
+    // ChkBxTituloBaixaPerda "Imprimir Títulos com Baixa por Perda".
+    bool baixaPerda = false;
+    // ChkBxTituloBordero "Imprimir Títulos Borderô".
+    bool titulosBordero = false;
+    // chkImprimirBaixaCancelamento "Imprimir Título Baixa por Cancelamento".
+    bool baixaCancelamento = true;
+    // rgSituacao: 0 Pendentes, 1 Liquidados, 2 Todos.
+    int situacao = 0;
+    // rgQuebra: 0 Cliente, 1 Data Vencimento, 2 Agente, 3 Espécie de Cobrança.
+    int quebra = 0;
     // Whether the user sees only his sales regions (VISUALIZAR_REGIOES 0). Unset: read from
-    // ZENTA_RH.FUNCIONARIO (Q_PermissaoUsuario) when the cheque texts are chosen, as the window
-    // does at every run.
+    // ZENTA_RH.FUNCIONARIO (Q_PermissaoUsuario) when the texts are chosen, as the window does.
     std::optional<bool> usuarioRestrito;
 };
 
@@ -86,7 +107,7 @@ void RemoveLinhasTrecho(db::Query& query, const QString& trecho);
 
 // The grouping expression of a grouping (rgQuebra), the replacement of "%QUEBRA%":
 // 0 "SACADO", 1 "DATA_VENCIMENTO", 2 "REPRESENTANTE,SACADO", 3 "DESC_ESPECIE_COBRANCA,SACADO";
-// empty for any other value (the placeholder then stays and the statement fails).
+// empty for any other value (the statement then fails to prepare).
 QString ExpressaoQuebra(int quebra);
 
 // Reads a column of the current row of the titles query (or of whatever row the report engine

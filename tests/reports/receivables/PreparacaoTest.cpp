@@ -34,19 +34,22 @@ TEST_P(RemoveLinhas, Cut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveLinhas,
-    testing::Values(
-        Corte{"Range", {"a", "/*X(I)*/", "b", "  /*X(F)*/ ", "c"}, {"a", "c"}},
-        Corte{"OneLineRange", {"a", "b /*X(I)*/ c /*X(F)*/", "d"}, {"a", "d"}},
-        Corte{"OpeningOnFirstLine", {"/*X(I)*/", "b", "/*X(F)*/", "c"},
-              {"/*X(I)*/", "b", "/*X(F)*/", "c"}},
-        Corte{"ClosingAboveOpening", {"a", "/*X(F)*/", "b", "/*X(I)*/", "c"},
-              {"a", "/*X(F)*/", "b", "/*X(I)*/", "c"}},
-        Corte{"NoClosing", {"a", "/*X(I)*/", "b"}, {"a", "/*X(I)*/", "b"}},
-        Corte{"NoOpening", {"a", "/*X(F)*/", "b"}, {"a", "/*X(F)*/", "b"}},
-        Corte{"LastOpeningCounts", {"a", "/*X(I)*/", "b", "/*X(I)*/", "c", "/*X(F)*/", "d"},
-              {"a", "/*X(I)*/", "b", "d"}},
-        Corte{"OtherNameUntouched", {"a", "/*Y(I)*/", "b", "/*Y(F)*/"},
-              {"a", "/*Y(I)*/", "b", "/*Y(F)*/"}}),
+    testing::Values(Corte{"Range", {"a", "/*X(I)*/", "b", "  /*X(F)*/ ", "c"}, {"a", "c"}},
+                    Corte{"OneLineRange", {"a", "b /*X(I)*/ c /*X(F)*/", "d"}, {"a", "d"}},
+                    Corte{"OpeningOnFirstLine",
+                          {"/*X(I)*/", "b", "/*X(F)*/", "c"},
+                          {"/*X(I)*/", "b", "/*X(F)*/", "c"}},
+                    Corte{"ClosingAboveOpening",
+                          {"a", "/*X(F)*/", "b", "/*X(I)*/", "c"},
+                          {"a", "/*X(F)*/", "b", "/*X(I)*/", "c"}},
+                    Corte{"NoClosing", {"a", "/*X(I)*/", "b"}, {"a", "/*X(I)*/", "b"}},
+                    Corte{"NoOpening", {"a", "/*X(F)*/", "b"}, {"a", "/*X(F)*/", "b"}},
+                    Corte{"LastOpeningCounts",
+                          {"a", "/*X(I)*/", "b", "/*X(I)*/", "c", "/*X(F)*/", "d"},
+                          {"a", "/*X(I)*/", "b", "d"}},
+                    Corte{"OtherNameUntouched",
+                          {"a", "/*Y(I)*/", "b", "/*Y(F)*/"},
+                          {"a", "/*Y(I)*/", "b", "/*Y(F)*/"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(ExpressaoQuebra, OfEachGrouping) {
@@ -62,7 +65,8 @@ public:
     // A key list as its values in insertion order.
     QStringList lista(int chave) {
         db::Query q(kConexaoBanco);
-        q.setSqlText("SELECT NUMERO, CARACTER FROM ZENTA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY ROWID");
+        q.setSqlText(
+            "SELECT NUMERO, CARACTER FROM ZENTA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY ROWID");
         q.param("C").setInteger(chave);
         QStringList valores;
         for (q.open(); !q.eof(); q.next()) {
@@ -181,19 +185,32 @@ TEST_F(Preparacao, ParametersWithoutFilters) {
     f.cliente = "0";
     f.clienteMatriz = "";
     q.PreparaSelecao(f);
-    const QStringList esperado{
-        "PENDENTES=Text S",        "LIQUIDADOS=Text N",        "DATA_INICIAL=Date 01/06/2024",
-        "DATA_FINAL=Date 30/06/2024", "DATA_BASE=Date 28/06/2024", "TodasEmpresas=Integer 1",
-        "EMPRESA_LOCAL=Float 0",   "CLIENTE=Text -",           "CLIENTE_MATRIZ=Text -",
-        "ESPECIE_COBRANCA=Float 0", "BANCO=Float 0",           "REGIAO=Float 0",
-        "REPRESENTANTE=Float 0",   "CODIGO_OBJETO_CUSTO=Float 0", "Indice=Float 0",
-        "TIPO_CLIENTE=Float 0",    "LISTAR_TITULOS_BORDERO=Float 0", "TIPO_BAIXA=Float 0",
-        "COD_TIPO_BAIXA=Float -",  "SEQUENCIAL_BORDERO=Float 0"};
+    const QStringList esperado{"PENDENTES=Text S",
+                               "LIQUIDADOS=Text N",
+                               "DATA_INICIAL=Date 01/06/2024",
+                               "DATA_FINAL=Date 30/06/2024",
+                               "DATA_BASE=Date 28/06/2024",
+                               "TodasEmpresas=Integer 1",
+                               "EMPRESA_LOCAL=Float 0",
+                               "CLIENTE=Text -",
+                               "CLIENTE_MATRIZ=Text -",
+                               "ESPECIE_COBRANCA=Float 0",
+                               "BANCO=Float 0",
+                               "REGIAO=Float 0",
+                               "REPRESENTANTE=Float 0",
+                               "CODIGO_OBJETO_CUSTO=Float 0",
+                               "Indice=Float 0",
+                               "TIPO_CLIENTE=Float 0",
+                               "LISTAR_TITULOS_BORDERO=Float 0",
+                               "TIPO_BAIXA=Float 0",
+                               "COD_TIPO_BAIXA=Float -",
+                               "SEQUENCIAL_BORDERO=Float 0"};
     for (db::Query* query : {&q.Q_Relatorio, &q.Q_ResumoRel, &q.Q_ResmGRel}) {
         QStringList achados;
         for (const QString& nome : esperado) {
             const QString parametroNome = nome.section(u'=', 0, 0);
-            achados << parametroNome + u'=' + parametro(*query, parametroNome.toLatin1().constData());
+            achados << parametroNome + u'=' +
+                           parametro(*query, parametroNome.toLatin1().constData());
         }
         EXPECT_EQ(emLinhas(achados), emLinhas(esperado));
     }
@@ -213,9 +230,17 @@ TEST_F(Preparacao, ParametersWithFilters) {
     f.indice = 2;
     f.empresaLocal = 4;
     q.PreparaSelecao(f);
-    const QStringList nomes{"PENDENTES", "LIQUIDADOS", "CLIENTE", "CLIENTE_MATRIZ", "TIPO_CLIENTE",
-                            "TIPO_BAIXA", "COD_TIPO_BAIXA", "SEQUENCIAL_BORDERO",
-                            "LISTAR_TITULOS_BORDERO", "CODIGO_OBJETO_CUSTO", "Indice",
+    const QStringList nomes{"PENDENTES",
+                            "LIQUIDADOS",
+                            "CLIENTE",
+                            "CLIENTE_MATRIZ",
+                            "TIPO_CLIENTE",
+                            "TIPO_BAIXA",
+                            "COD_TIPO_BAIXA",
+                            "SEQUENCIAL_BORDERO",
+                            "LISTAR_TITULOS_BORDERO",
+                            "CODIGO_OBJETO_CUSTO",
+                            "Indice",
                             "EMPRESA_LOCAL"};
     QStringList achados;
     for (const QString& nome : nomes) {
@@ -302,7 +327,7 @@ TEST_P(EscolhaDosTextos, TextsForTheUserAndTheChequeOption) {
     const auto preparado = [&](const char* nome) {
         QString texto = TextoSql(nome);
         texto.replace("%QUEBRA%", "SACADO");
-        QStringList secoes{"VENCIMENTO", "EMISSAO", "BAIXA", "ESPECIE", "ESPECIEDESC",
+        QStringList secoes{"VENCIMENTO",         "EMISSAO", "BAIXA", "ESPECIE", "ESPECIEDESC",
                            "BAIXA_CANCELAMENTO", "BORDERO"};
         return AlternaTrechosTexto(texto, secoes, false);
     };
@@ -320,12 +345,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EscolhaDosTextos,
     testing::Values(
         Escolha{"OpenUser", "ANA", false, {}, "Q_Relatorio", "Q_ResumoRel", "Q_ResmGRel"},
-        Escolha{"RestrictedUser", "BIA", false, {}, "Q_RelatorioPermissao", "Q_ResumoRelPermissao",
+        Escolha{"RestrictedUser",
+                "BIA",
+                false,
+                {},
+                "Q_RelatorioPermissao",
+                "Q_ResumoRelPermissao",
                 "Q_ResmGRelPermissao"},
-        Escolha{"OpenUserCheques", "ANA", true, {}, "Q_Titulo_Cheque", "Q_ResumoTitCheque",
+        Escolha{"OpenUserCheques",
+                "ANA",
+                true,
+                {},
+                "Q_Titulo_Cheque",
+                "Q_ResumoTitCheque",
                 "Q_ResmGTitCheque"},
-        Escolha{"RestrictedUserCheques", "BIA", true, {}, "Q_Titulo_Cheque_Permissao",
-                "Q_ResumoTitChequePermissao", "Q_ResmGTitChequePermissao"},
+        Escolha{"RestrictedUserCheques",
+                "BIA",
+                true,
+                {},
+                "Q_Titulo_Cheque_Permissao",
+                "Q_ResumoTitChequePermissao",
+                "Q_ResmGTitChequePermissao"},
         Escolha{"FlagOverridesTheEmployeeRow", "ANA", true, true, "Q_Titulo_Cheque_Permissao",
                 "Q_ResumoTitChequePermissao", "Q_ResmGTitChequePermissao"}),
     [](const auto& info) { return std::string(info.param.nome); });

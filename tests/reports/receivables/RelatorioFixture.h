@@ -131,8 +131,7 @@ public:
                 .arg(chave)
                 .arg(titulo)
                 .arg(codigo)
-                .arg(dia(data), QString::fromLatin1(complemento),
-                     QString::fromLatin1(observacao)));
+                .arg(dia(data), QString::fromLatin1(complemento), QString::fromLatin1(observacao)));
     }
 
     // A pre-dated cheque of client 100, agent 1, company 1, species 1, bank 341, index 1,

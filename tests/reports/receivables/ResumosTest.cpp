@@ -33,11 +33,10 @@ void resumo(RelatorioFixture& t) {
     t.cheque(7, 900, "20/06/2024", 250);
 }
 
-const QStringList kResumo{"CODIGO_INDICE",   "DESCRICAO_INDICE", "ACRESCIMO",
-                          "DESCONTO",        "VALOR",            "VALOR_BRUTO",
-                          "VALOR_ATUALIZADO", "VALOR_PENDENTE",  "VALOR_LIQUIDADO",
-                          "VALOR_ACRESCIMOS", "VALOR_DESCONTOS", "LINHAS",
-                          "QTD_INDICES",     "ABATIMENTO"};
+const QStringList kResumo{
+    "CODIGO_INDICE",   "DESCRICAO_INDICE", "ACRESCIMO",      "DESCONTO",        "VALOR",
+    "VALOR_BRUTO",     "VALOR_ATUALIZADO", "VALOR_PENDENTE", "VALOR_LIQUIDADO", "VALOR_ACRESCIMOS",
+    "VALOR_DESCONTOS", "LINHAS",           "QTD_INDICES",    "ABATIMENTO"};
 
 // The row of the titles query that closes a group, as AbreResumoQuebra reads it.
 LeitorLinha linha(std::map<QString, QVariant> valores) {
@@ -79,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     EachGrouping, ResumoPorGrupo,
     testing::Values(
         // Alfa without cost object: titles 1 and 2 and the cheque; title 4 has cost object 5.
-        Grupo{"ClientWithoutCostObject", 0,
+        Grupo{"ClientWithoutCostObject",
+              0,
               {{"CODIGO_CLIENTE", 100}, {"COD_OBJ_CUSTO", 0.1}},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1250 "
                "VALOR_BRUTO=500 VALOR_ATUALIZADO=750 VALOR_PENDENTE=750 VALOR_LIQUIDADO=495 "
@@ -89,14 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0"},
               3},
         // Alfa under cost object 5: title 4 alone, no cheque.
-        Grupo{"ClientUnderCostObject5", 0,
+        Grupo{"ClientUnderCostObject5",
+              0,
               {{"CODIGO_CLIENTE", 100}, {"COD_OBJ_CUSTO", 5}},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=400 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=400 VALOR_PENDENTE=400 VALOR_LIQUIDADO=0 "
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"},
               1},
         // Due 10/06 (the row's date and time), no cost object: title 1 only.
-        Grupo{"DueDate", 1,
+        Grupo{"DueDate",
+              1,
               {{"DATA_VENCIMENTO", QDateTime(data("10/06/2024"), QTime(0, 0))},
                {"COD_OBJ_CUSTO", 0.1}},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1000 "
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"},
               1},
         // Agent Eva: titles 2 and 3 (fine 6 on the open row of title 3).
-        Grupo{"Agent", 2,
+        Grupo{"Agent",
+              2,
               {{"CODIGO_REPRESENTANTE", 2}, {"COD_OBJ_CUSTO", 0.1}},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=300 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=306 VALOR_PENDENTE=300 VALOR_LIQUIDADO=0 "
@@ -114,13 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0"},
               2},
         // CARTEIRA: titles 1 and 3, and the cheque, which counts in every collection type.
-        Grupo{"CollectionTypeCarteira", 3,
+        Grupo{"CollectionTypeCarteira",
+              3,
               {{"ID_ESPECIE_COBRANCA", 1}, {"COD_OBJ_CUSTO", 0.1}},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1550 "
                "VALOR_BRUTO=500 VALOR_ATUALIZADO=1056 VALOR_PENDENTE=1050 VALOR_LIQUIDADO=495 "
                "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=3 QTD_INDICES=1 ABATIMENTO=0"},
               3},
-        Grupo{"CollectionTypeSimples", 3,
+        Grupo{"CollectionTypeSimples",
+              3,
               {{"ID_ESPECIE_COBRANCA", 2}, {"COD_OBJ_CUSTO", 0.1}},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=250 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=250 VALOR_PENDENTE=250 VALOR_LIQUIDADO=0 "
@@ -203,35 +208,41 @@ const QString kGeralDolar =
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResumoGeral,
     testing::Values(
-        Geral{"Everything", [](FiltrosRelatorio&) {},
+        Geral{"Everything",
+              [](FiltrosRelatorio&) {},
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1950 "
                "VALOR_BRUTO=500 VALOR_ATUALIZADO=1456 VALOR_PENDENTE=1450 VALOR_LIQUIDADO=495 "
                "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=4 QTD_INDICES=2 ABATIMENTO=0",
                kGeralDolar}},
         // Cost object 5: title 4, and every cheque (the general texts do not ask the cheque
         // for a cost object).
-        Geral{"CostObject5", [](FiltrosRelatorio& f) { f.objetoCusto = 5; },
+        Geral{"CostObject5",
+              [](FiltrosRelatorio& f) { f.objetoCusto = 5; },
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=650 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=650 VALOR_PENDENTE=650 VALOR_LIQUIDADO=0 "
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=1 ABATIMENTO=0"}},
-        Geral{"Index2", [](FiltrosRelatorio& f) { f.indice = 2; },
+        Geral{"Index2",
+              [](FiltrosRelatorio& f) { f.indice = 2; },
               {"CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=200 VALOR_PENDENTE=200 VALOR_LIQUIDADO=0 "
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"}},
         // "Liquidados": the documents with settlement rows, their open value included.
-        Geral{"Liquidados", [](FiltrosRelatorio& f) { f.situacao = 1; },
+        Geral{"Liquidados",
+              [](FiltrosRelatorio& f) { f.situacao = 1; },
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1000 "
                "VALOR_BRUTO=500 VALOR_ATUALIZADO=500 VALOR_PENDENTE=500 VALOR_LIQUIDADO=495 "
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"}},
         // "Pendentes": the pending row of title 1 comes back (the not-settled test passes with
         // LIQUIDADOS "N"), no settlement rows.
-        Geral{"Pendentes", [](FiltrosRelatorio& f) { f.situacao = 0; },
+        Geral{"Pendentes",
+              [](FiltrosRelatorio& f) { f.situacao = 0; },
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=1950 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=1456 VALOR_PENDENTE=1450 VALOR_LIQUIDADO=0 "
                "VALOR_ACRESCIMOS=6 VALOR_DESCONTOS=0 LINHAS=4 QTD_INDICES=2 ABATIMENTO=0",
                kGeralDolar}},
         // BIA (region 1, client Alfa) without cheques: the restricted plain text.
-        Geral{"RestrictedUser", [](FiltrosRelatorio& f) { f.chequesPreDatados = false; },
+        Geral{"RestrictedUser",
+              [](FiltrosRelatorio& f) { f.chequesPreDatados = false; },
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=5 DESCONTO=10 VALOR=1400 "
                "VALOR_BRUTO=500 VALOR_ATUALIZADO=900 VALOR_PENDENTE=900 VALOR_LIQUIDADO=495 "
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=2 ABATIMENTO=0",
@@ -245,10 +256,10 @@ TEST_F(RelatorioFixture, GeneralSummaryEchoes) {
     TConsultasRelatorio& q = consultas();
     q.PreparaSelecao(filtros());
     q.Q_ResmGRel.open();
-    EXPECT_EQ(emLinhas(linhas(q.Q_ResmGRel, {"P_DATA_INICIAL", "P_DATA_FINAL",
-                                              "SEQUENCIAL_BORDERO"})),
-              "P_DATA_INICIAL=01/06/2024 P_DATA_FINAL=30/06/2024 SEQUENCIAL_BORDERO=0\n"
-              "P_DATA_INICIAL=01/06/2024 P_DATA_FINAL=30/06/2024 SEQUENCIAL_BORDERO=0");
+    EXPECT_EQ(
+        emLinhas(linhas(q.Q_ResmGRel, {"P_DATA_INICIAL", "P_DATA_FINAL", "SEQUENCIAL_BORDERO"})),
+        "P_DATA_INICIAL=01/06/2024 P_DATA_FINAL=30/06/2024 SEQUENCIAL_BORDERO=0\n"
+        "P_DATA_INICIAL=01/06/2024 P_DATA_FINAL=30/06/2024 SEQUENCIAL_BORDERO=0");
 }
 
 // Abatements. Title 1 (1000, due 10/06): full abatement (instruction 10) of 100 on 05/06,
@@ -298,8 +309,9 @@ TEST_F(RelatorioFixture, AbatementInstructionsOfOneTitle) {
     abatimentos(*this);
     TConsultasRelatorio& q = consultas();
     q.PreparaSelecao(filtros());
-    const QStringList colunas{"TIPO_DOC", "TIPO", "TIPO_LIQUIDACAO", "SEQUENCIAL_TITULO_RECEBER",
-                              "ABATIMENTO", "OBSERVACAO"};
+    const QStringList colunas{"TIPO_DOC",        "TIPO",
+                              "TIPO_LIQUIDACAO", "SEQUENCIAL_TITULO_RECEBER",
+                              "ABATIMENTO",      "OBSERVACAO"};
     // The titles query's current row is title 1's.
     q.Q_Abatimento.open();
     EXPECT_EQ(emLinhas(linhas(q.Q_Abatimento, colunas)),
@@ -320,8 +332,11 @@ TEST_F(RelatorioFixture, AbatementInstructionsOfOneTitle) {
 // however often it was recorded.
 TEST_F(RelatorioFixture, QuotationsOfThePrintedIndexes) {
     sql("INSERT INTO ZENTA_FIN__MOVIMENTO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES "
-        "(1, " + dia("28/06/2024") + ", 1), (2, " + dia("28/06/2024") + ", 5.1), "
-        "(2, " + dia("27/06/2024") + ", 5.0), (3, " + dia("28/06/2024") + ", 5.5)");
+        "(1, " +
+        dia("28/06/2024") + ", 1), (2, " + dia("28/06/2024") +
+        ", 5.1), "
+        "(2, " +
+        dia("27/06/2024") + ", 5.0), (3, " + dia("28/06/2024") + ", 5.5)");
     TConsultasRelatorio& q = consultas();
     q.PreparaSelecao(filtros());
     LimpaClausulaIn(1);

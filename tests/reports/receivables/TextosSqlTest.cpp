@@ -14,11 +14,12 @@ namespace {
 
 const QStringList kTitulos{"Q_Relatorio", "Q_RelatorioPermissao", "Q_Titulo_Cheque",
                            "Q_Titulo_Cheque_Permissao"};
-const QStringList kResumos{"Q_ResumoRel",       "Q_ResumoRelPermissao", "Q_ResumoTitCheque",
-                           "Q_ResumoTitChequePermissao", "Q_ResmGRel", "Q_ResmGRelPermissao",
-                           "Q_ResmGTitCheque",  "Q_ResmGTitChequePermissao"};
-const QStringList kSecoes{"VENCIMENTO", "EMISSAO", "BAIXA", "BAIXA_PERDA", "ESPECIE",
-                          "ESPECIEDESC", "BAIXA_CANCELAMENTO", "BORDERO"};
+const QStringList kResumos{
+    "Q_ResumoRel", "Q_ResumoRelPermissao", "Q_ResumoTitCheque", "Q_ResumoTitChequePermissao",
+    "Q_ResmGRel",  "Q_ResmGRelPermissao",  "Q_ResmGTitCheque",  "Q_ResmGTitChequePermissao"};
+const QStringList kSecoes{"VENCIMENTO",         "EMISSAO", "BAIXA",
+                          "BAIXA_PERDA",        "ESPECIE", "ESPECIEDESC",
+                          "BAIXA_CANCELAMENTO", "BORDERO"};
 
 class CadaTexto : public testing::TestWithParam<QString> {};
 
@@ -75,10 +76,10 @@ TEST_P(CadaTexto, CommentsAreInert) {
 TEST_P(CadaTexto, PortableOracle) {
     const QString texto = TextoSql(GetParam());
     EXPECT_FALSE(texto.contains("(+)"));
-    EXPECT_FALSE(texto.contains(QRegularExpression("COUNT\\s*\\(\\s*DISTINCT",
-                                                   QRegularExpression::CaseInsensitiveOption)));
-    EXPECT_FALSE(texto.contains(QRegularExpression("\\)\\s+AS\\s+[A-Z]+\\s*$",
-                                                   QRegularExpression::MultilineOption)));
+    EXPECT_FALSE(texto.contains(
+        QRegularExpression("COUNT\\s*\\(\\s*DISTINCT", QRegularExpression::CaseInsensitiveOption)));
+    EXPECT_FALSE(texto.contains(
+        QRegularExpression("\\)\\s+AS\\s+[A-Z]+\\s*$", QRegularExpression::MultilineOption)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Todos, CadaTexto, testing::ValuesIn(NomesTextosSql()),
@@ -109,12 +110,26 @@ TEST_P(TextoComCortes, RangeMarkersStandAlone) {
 TEST_P(TextoComCortes, ParametersOfThePart) {
     const QStringList nomes = db::parameterNames(TextoSql(GetParam()));
     const std::set<QString> achados(nomes.begin(), nomes.end());
-    const std::set<QString> esperados{
-        "PENDENTES",     "LIQUIDADOS",      "DATA_INICIAL",        "DATA_FINAL",
-        "DATA_BASE",     "TodasEmpresas",   "EMPRESA_LOCAL",       "CLIENTE",
-        "CLIENTE_MATRIZ", "ESPECIE_COBRANCA", "BANCO",             "REGIAO",
-        "REPRESENTANTE", "CODIGO_OBJETO_CUSTO", "Indice",          "TIPO_CLIENTE",
-        "LISTAR_TITULOS_BORDERO", "TIPO_BAIXA", "COD_TIPO_BAIXA", "SEQUENCIAL_BORDERO"};
+    const std::set<QString> esperados{"PENDENTES",
+                                      "LIQUIDADOS",
+                                      "DATA_INICIAL",
+                                      "DATA_FINAL",
+                                      "DATA_BASE",
+                                      "TodasEmpresas",
+                                      "EMPRESA_LOCAL",
+                                      "CLIENTE",
+                                      "CLIENTE_MATRIZ",
+                                      "ESPECIE_COBRANCA",
+                                      "BANCO",
+                                      "REGIAO",
+                                      "REPRESENTANTE",
+                                      "CODIGO_OBJETO_CUSTO",
+                                      "Indice",
+                                      "TIPO_CLIENTE",
+                                      "LISTAR_TITULOS_BORDERO",
+                                      "TIPO_BAIXA",
+                                      "COD_TIPO_BAIXA",
+                                      "SEQUENCIAL_BORDERO"};
     EXPECT_EQ(achados, esperados);
 }
 
@@ -131,8 +146,7 @@ TEST_P(TextoComCortes, PerGroupMarkersOnlyInPerGroupTexts) {
     EXPECT_EQ(texto.count("'%QUEBRA%'"), nome.startsWith("Q_Res") ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TitulosEResumos, TextoComCortes,
-                         testing::ValuesIn(kTitulos + kResumos),
+INSTANTIATE_TEST_SUITE_P(TitulosEResumos, TextoComCortes, testing::ValuesIn(kTitulos + kResumos),
                          [](const auto& info) { return info.param.toStdString(); });
 
 // Every titles and summary text of a case, prepared for every situation, period and section
@@ -143,8 +157,7 @@ struct Combinacao {
     bool cheques;
 };
 
-class TextosExecutam : public RelatorioFixture,
-                       public testing::WithParamInterface<Combinacao> {};
+class TextosExecutam : public RelatorioFixture, public testing::WithParamInterface<Combinacao> {};
 
 TEST_P(TextosExecutam, ForEveryOption) {
     titulo(1, "A-1", "10/06/2024", 1000);

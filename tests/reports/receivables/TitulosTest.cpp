@@ -42,10 +42,14 @@ TEST_P(Titulos, Rows) {
     EXPECT_EQ(emLinhas(linhas(q.Q_Relatorio, caso.colunas)), emLinhas(caso.esperado));
 }
 
-const QStringList kValores{"TIPO_DOC",      "TIPO",           "TIPO_LIQUIDACAO", "CHAVE",
-                           "TIPO_BAIXA",    "DATA_LIQUIDACAO", "VALOR_BRUTO",    "ACRESCIMO",
-                           "DESCONTO",      "VALOR_LIQUIDO",  "VALOR_RECEBIDO",  "VALOR_ATUALIZADO",
-                           "VALOR_PENDENTE", "TIPO_SIT",      "ATRASO",          "VALOR",
+const QStringList kValores{"TIPO_DOC",        "TIPO",
+                           "TIPO_LIQUIDACAO", "CHAVE",
+                           "TIPO_BAIXA",      "DATA_LIQUIDACAO",
+                           "VALOR_BRUTO",     "ACRESCIMO",
+                           "DESCONTO",        "VALOR_LIQUIDO",
+                           "VALOR_RECEBIDO",  "VALOR_ATUALIZADO",
+                           "VALOR_PENDENTE",  "TIPO_SIT",
+                           "ATRASO",          "VALOR",
                            "VALOR_LIQUIDADO", "ACUMULADO"};
 
 Ajuste situacao(int s, bool cheques = false) {
@@ -149,11 +153,21 @@ void tituloComDoisRecebimentos(RelatorioFixture& t) {
     t.recebimento("RECEBIMENTO_TITULO", 2, 1, "20/06/2024", 1, 200, 0, 10, 190);
 }
 
-const QStringList kTodos{"TIPO",           "TIPO_LIQUIDACAO", "DATA_LIQUIDACAO",
-                         "VALOR_LIQUIDO",  "VALOR_RECEBIDO",  "VALOR_ATUALIZADO",
-                         "VALOR_ABERTO",   "VALOR_PENDENTE",  "TIPO_SIT",
-                         "ATRASO",         "QTD_TITULO",      "VALOR",
-                         "VALOR_ACRESCIMOS", "VALOR_DESCONTOS", "VALOR_LIQUIDADO",
+const QStringList kTodos{"TIPO",
+                         "TIPO_LIQUIDACAO",
+                         "DATA_LIQUIDACAO",
+                         "VALOR_LIQUIDO",
+                         "VALOR_RECEBIDO",
+                         "VALOR_ATUALIZADO",
+                         "VALOR_ABERTO",
+                         "VALOR_PENDENTE",
+                         "TIPO_SIT",
+                         "ATRASO",
+                         "QTD_TITULO",
+                         "VALOR",
+                         "VALOR_ACRESCIMOS",
+                         "VALOR_DESCONTOS",
+                         "VALOR_LIQUIDADO",
                          "ACUMULADO"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // First form: the per-row open value (500) on every row, one situation, the running
         // total over VALOR_LIQUIDADO (received 500 on the pending row, then 305 and 190).
-        Caso{"PlainText", tituloComDoisRecebimentos, situacao(2), kTodos,
+        Caso{"PlainText",
+             tituloComDoisRecebimentos,
+             situacao(2),
+             kTodos,
              {"TIPO=A TIPO_LIQUIDACAO=PE DATA_LIQUIDACAO=- VALOR_LIQUIDO=500 VALOR_RECEBIDO=500 "
               "VALOR_ATUALIZADO=519 VALOR_ABERTO=500 VALOR_PENDENTE=500 TIPO_SIT=1 ATRASO=18 "
               "QTD_TITULO=1 VALOR=1000 VALOR_ACRESCIMOS=19 VALOR_DESCONTOS=0 VALOR_LIQUIDADO=500 "
@@ -176,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
               "VALOR_LIQUIDADO=190 ACUMULADO=995"}},
         // Second form: open and updated value on the first row only; the settlement rows are
         // situation 2 with their own running total and days late up to their receipt.
-        Caso{"ChequeText", tituloComDoisRecebimentos, situacao(2, true), kTodos,
+        Caso{"ChequeText",
+             tituloComDoisRecebimentos,
+             situacao(2, true),
+             kTodos,
              {"TIPO=A TIPO_LIQUIDACAO=PE DATA_LIQUIDACAO=- VALOR_LIQUIDO=500 VALOR_RECEBIDO=500 "
               "VALOR_ATUALIZADO=519 VALOR_ABERTO=500 VALOR_PENDENTE=500 TIPO_SIT=1 ATRASO=18 "
               "QTD_TITULO=1 VALOR=1000 VALOR_ACRESCIMOS=19 VALOR_DESCONTOS=0 VALOR_LIQUIDADO=500 "
@@ -202,18 +222,26 @@ const QStringList kChave{"TIPO_LIQUIDACAO", "CHAVE", "DATA_LIQUIDACAO"};
 
 INSTANTIATE_TEST_SUITE_P(
     Situation, Titulos,
-    testing::Values(
-        Caso{"Pendentes", abertoELiquidado, situacao(0), kChave,
-             {"TIPO_LIQUIDACAO=PE CHAVE=1 DATA_LIQUIDACAO=-"}},
-        Caso{"Liquidados", abertoELiquidado, situacao(1), kChave,
-             {"TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=12/06/2024",
-              "TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=20/06/2024",
-              "TIPO_LIQUIDACAO=RT CHAVE=2 DATA_LIQUIDACAO=15/06/2024"}},
-        Caso{"Todos", abertoELiquidado, situacao(2), kChave,
-             {"TIPO_LIQUIDACAO=PE CHAVE=1 DATA_LIQUIDACAO=-",
-              "TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=12/06/2024",
-              "TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=20/06/2024",
-              "TIPO_LIQUIDACAO=RT CHAVE=2 DATA_LIQUIDACAO=15/06/2024"}}),
+    testing::Values(Caso{"Pendentes",
+                         abertoELiquidado,
+                         situacao(0),
+                         kChave,
+                         {"TIPO_LIQUIDACAO=PE CHAVE=1 DATA_LIQUIDACAO=-"}},
+                    Caso{"Liquidados",
+                         abertoELiquidado,
+                         situacao(1),
+                         kChave,
+                         {"TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=12/06/2024",
+                          "TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=20/06/2024",
+                          "TIPO_LIQUIDACAO=RT CHAVE=2 DATA_LIQUIDACAO=15/06/2024"}},
+                    Caso{"Todos",
+                         abertoELiquidado,
+                         situacao(2),
+                         kChave,
+                         {"TIPO_LIQUIDACAO=PE CHAVE=1 DATA_LIQUIDACAO=-",
+                          "TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=12/06/2024",
+                          "TIPO_LIQUIDACAO=RT CHAVE=1 DATA_LIQUIDACAO=20/06/2024",
+                          "TIPO_LIQUIDACAO=RT CHAVE=2 DATA_LIQUIDACAO=15/06/2024"}}),
     nomeDoCaso);
 
 // The period sections. Title 1: issued 15/05, due 10/06, open. Title 2: issued 05/06, due
@@ -243,10 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Caso{"DueDate", periodos, periodo(0, 2), kPeriodo, {"TIPO_LIQUIDACAO=PE CHAVE=1"}},
         // Pending titles are not limited by date; settlements by their date.
-        Caso{"Settlement", periodos, periodo(1, 2), kPeriodo,
+        Caso{"Settlement",
+             periodos,
+             periodo(1, 2),
+             kPeriodo,
              {"TIPO_LIQUIDACAO=RT CHAVE=3", "TIPO_LIQUIDACAO=PE CHAVE=4",
               "TIPO_LIQUIDACAO=PE CHAVE=1", "TIPO_LIQUIDACAO=PE CHAVE=2"}},
-        Caso{"SettlementPendentes", periodos, periodo(1, 0), kPeriodo,
+        Caso{"SettlementPendentes",
+             periodos,
+             periodo(1, 0),
+             kPeriodo,
              {"TIPO_LIQUIDACAO=PE CHAVE=4", "TIPO_LIQUIDACAO=PE CHAVE=1",
               "TIPO_LIQUIDACAO=PE CHAVE=2"}},
         Caso{"Issue", periodos, periodo(2, 2), kPeriodo, {"TIPO_LIQUIDACAO=PE CHAVE=2"}}),
@@ -282,31 +316,50 @@ Ajuste pendentes(std::function<void(FiltrosRelatorio&)> mais) {
 INSTANTIATE_TEST_SUITE_P(
     Sections, Titulos,
     testing::Values(
-        Caso{"LossWriteOffLeftOut", perdaEEspecies, pendentes([](FiltrosRelatorio&) {}),
-             {"CHAVE"}, {"CHAVE=2", "CHAVE=3"}},
-        Caso{"LossWriteOffListed", perdaEEspecies,
-             pendentes([](FiltrosRelatorio& f) { f.baixaPerda = true; }), {"CHAVE"},
+        Caso{"LossWriteOffLeftOut",
+             perdaEEspecies,
+             pendentes([](FiltrosRelatorio&) {}),
+             {"CHAVE"},
+             {"CHAVE=2", "CHAVE=3"}},
+        Caso{"LossWriteOffListed",
+             perdaEEspecies,
+             pendentes([](FiltrosRelatorio& f) { f.baixaPerda = true; }),
+             {"CHAVE"},
              {"CHAVE=1", "CHAVE=2", "CHAVE=3"}},
-        Caso{"SpeciesIn", perdaEEspecies,
-             pendentes([](FiltrosRelatorio& f) { f.especies = {"", " 2 "}; }), {"CHAVE", "ESPECIE"},
+        Caso{"SpeciesIn",
+             perdaEEspecies,
+             pendentes([](FiltrosRelatorio& f) {
+                 f.especies = {"", " 2 "};
+             }),
+             {"CHAVE", "ESPECIE"},
              {"CHAVE=2 ESPECIE=NP"}},
-        Caso{"SpeciesOut", perdaEEspecies,
-             pendentes([](FiltrosRelatorio& f) { f.especiesDesc = {"2"}; }), {"CHAVE", "ESPECIE"},
+        Caso{"SpeciesOut",
+             perdaEEspecies,
+             pendentes([](FiltrosRelatorio& f) { f.especiesDesc = {"2"}; }),
+             {"CHAVE", "ESPECIE"},
              {"CHAVE=3 ESPECIE=DP"}},
-        Caso{"CancellationListed", cancelamento, situacao(1), {"CHAVE", "TIPO_BAIXA"},
+        Caso{"CancellationListed",
+             cancelamento,
+             situacao(1),
+             {"CHAVE", "TIPO_BAIXA"},
              {"CHAVE=1 TIPO_BAIXA=2", "CHAVE=2 TIPO_BAIXA=1"}},
-        Caso{"CancellationLeftOut", cancelamento,
+        Caso{"CancellationLeftOut",
+             cancelamento,
              [](FiltrosRelatorio& f) {
                  f.situacao = 1;
                  f.baixaCancelamento = false;
              },
-             {"CHAVE", "TIPO_BAIXA"}, {"CHAVE=2 TIPO_BAIXA=1"}},
+             {"CHAVE", "TIPO_BAIXA"},
+             {"CHAVE=2 TIPO_BAIXA=1"}},
         // No bordereau chosen: titles of a bordereau only when they are to be listed.
-        Caso{"BordereauNotListed", borderos,
+        Caso{"BordereauNotListed",
+             borderos,
              pendentes([](FiltrosRelatorio& f) { f.chequesPreDatados = true; }),
              {"TIPO_DOC", "CHAVE", "NEGOCIADO"},
-             {"TIPO_DOC=TIT CHAVE=2 NEGOCIADO=EM CARTEIRA", "TIPO_DOC=CHE CHAVE=7 NEGOCIADO=EM CARTEIRA"}},
-        Caso{"BordereauListed", borderos,
+             {"TIPO_DOC=TIT CHAVE=2 NEGOCIADO=EM CARTEIRA",
+              "TIPO_DOC=CHE CHAVE=7 NEGOCIADO=EM CARTEIRA"}},
+        Caso{"BordereauListed",
+             borderos,
              pendentes([](FiltrosRelatorio& f) {
                  f.chequesPreDatados = true;
                  f.titulosBordero = true;
@@ -316,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
               "TIPO_DOC=TIT CHAVE=2 NEGOCIADO=EM CARTEIRA",
               "TIPO_DOC=CHE CHAVE=7 NEGOCIADO=EM CARTEIRA"}},
         // Bordereau 1 chosen: its titles only, and no cheque.
-        Caso{"BordereauChosen", borderos,
+        Caso{"BordereauChosen",
+             borderos,
              pendentes([](FiltrosRelatorio& f) {
                  f.chequesPreDatados = true;
                  f.titulosBordero = true;
@@ -325,12 +379,14 @@ INSTANTIATE_TEST_SUITE_P(
              {"TIPO_DOC", "CHAVE", "SEQUENCIAL_BORDERO"},
              {"TIPO_DOC=TIT CHAVE=1 SEQUENCIAL_BORDERO=1"}},
         // Chosen but not listed: the listing condition leaves nothing.
-        Caso{"BordereauChosenNotListed", borderos,
+        Caso{"BordereauChosenNotListed",
+             borderos,
              pendentes([](FiltrosRelatorio& f) {
                  f.chequesPreDatados = true;
                  f.bordero = "1";
              }),
-             {"TIPO_DOC", "CHAVE"}, {}}),
+             {"TIPO_DOC", "CHAVE"},
+             {}}),
     nomeDoCaso);
 
 // Origins, cost object, index.
@@ -351,33 +407,50 @@ const QStringList kIndice{"CHAVE", "CODIGO_INDICE", "QTD_INDICES"};
 INSTANTIATE_TEST_SUITE_P(
     Filters, Titulos,
     testing::Values(
-        Caso{"OriginsDefault", origens, pendentes([](FiltrosRelatorio&) {}), {"CHAVE"},
-             {"CHAVE=1"}},
-        Caso{"OriginContract", origens,
-             pendentes([](FiltrosRelatorio& f) { f.origemContrato = true; }), {"CHAVE"},
+        Caso{
+            "OriginsDefault", origens, pendentes([](FiltrosRelatorio&) {}), {"CHAVE"}, {"CHAVE=1"}},
+        Caso{"OriginContract",
+             origens,
+             pendentes([](FiltrosRelatorio& f) { f.origemContrato = true; }),
+             {"CHAVE"},
              {"CHAVE=1", "CHAVE=2"}},
-        Caso{"OriginForecastOnly", origens,
+        Caso{"OriginForecastOnly",
+             origens,
              pendentes([](FiltrosRelatorio& f) {
-                 f.origemAdiantamento = f.origemConversao = f.origemDiversos =
-                     f.origemFaturamento = false;
+                 f.origemAdiantamento = f.origemConversao = f.origemDiversos = f.origemFaturamento =
+                     false;
                  f.origemPrevisoes = true;
              }),
-             {"CHAVE"}, {"CHAVE=3"}},
+             {"CHAVE"},
+             {"CHAVE=3"}},
         // Ordered by the cost object's description: "Projeto X" before "Sem Objeto de Custo".
-        Caso{"CostObjectAll", objetosEIndices, pendentes([](FiltrosRelatorio&) {}), kObjeto,
+        Caso{"CostObjectAll",
+             objetosEIndices,
+             pendentes([](FiltrosRelatorio&) {}),
+             kObjeto,
              {"CHAVE=1 COD_OBJ_CUSTO=5 DESC_OBJ_CUSTO=Projeto X P_OBJETO_CUSTO=< Todos >",
               "CHAVE=2 COD_OBJ_CUSTO=0.10 DESC_OBJ_CUSTO=Sem Objeto de Custo "
               "P_OBJETO_CUSTO=< Todos >"}},
-        Caso{"CostObjectNone", objetosEIndices,
-             pendentes([](FiltrosRelatorio& f) { f.objetoCusto = 0.1; }), kObjeto,
+        Caso{"CostObjectNone",
+             objetosEIndices,
+             pendentes([](FiltrosRelatorio& f) { f.objetoCusto = 0.1; }),
+             kObjeto,
              {"CHAVE=2 COD_OBJ_CUSTO=0.10 DESC_OBJ_CUSTO=Sem Objeto de Custo P_OBJETO_CUSTO=-"}},
-        Caso{"CostObject5", objetosEIndices,
-             pendentes([](FiltrosRelatorio& f) { f.objetoCusto = 5; }), kObjeto,
+        Caso{"CostObject5",
+             objetosEIndices,
+             pendentes([](FiltrosRelatorio& f) { f.objetoCusto = 5; }),
+             kObjeto,
              {"CHAVE=1 COD_OBJ_CUSTO=5 DESC_OBJ_CUSTO=Projeto X P_OBJETO_CUSTO=Projeto X"}},
-        Caso{"IndexAll", objetosEIndices, pendentes([](FiltrosRelatorio&) {}), kIndice,
+        Caso{"IndexAll",
+             objetosEIndices,
+             pendentes([](FiltrosRelatorio&) {}),
+             kIndice,
              {"CHAVE=1 CODIGO_INDICE=1 QTD_INDICES=2", "CHAVE=2 CODIGO_INDICE=2 QTD_INDICES=2"}},
-        Caso{"Index2", objetosEIndices, pendentes([](FiltrosRelatorio& f) { f.indice = 2; }),
-             kIndice, {"CHAVE=2 CODIGO_INDICE=2 QTD_INDICES=1"}}),
+        Caso{"Index2",
+             objetosEIndices,
+             pendentes([](FiltrosRelatorio& f) { f.indice = 2; }),
+             kIndice,
+             {"CHAVE=2 CODIGO_INDICE=2 QTD_INDICES=1"}}),
     nomeDoCaso);
 
 // The restricted user BIA sees region 1 (client 100) only.
@@ -396,13 +469,21 @@ Caso restrito(Caso c) {
 INSTANTIATE_TEST_SUITE_P(
     RestrictedUser, Titulos,
     testing::Values(
-        Caso{"OpenTextSeesBoth", duasRegioes, pendentes([](FiltrosRelatorio&) {}),
-             {"TIPO_DOC", "CHAVE"}, {"TIPO_DOC=TIT CHAVE=1", "TIPO_DOC=TIT CHAVE=2"}},
-        restrito(Caso{"RestrictedText", duasRegioes, pendentes([](FiltrosRelatorio&) {}),
-                      {"TIPO_DOC", "CHAVE"}, {"TIPO_DOC=TIT CHAVE=1"}}),
-        restrito(Caso{"RestrictedChequeText", duasRegioes,
+        Caso{"OpenTextSeesBoth",
+             duasRegioes,
+             pendentes([](FiltrosRelatorio&) {}),
+             {"TIPO_DOC", "CHAVE"},
+             {"TIPO_DOC=TIT CHAVE=1", "TIPO_DOC=TIT CHAVE=2"}},
+        restrito(Caso{"RestrictedText",
+                      duasRegioes,
+                      pendentes([](FiltrosRelatorio&) {}),
+                      {"TIPO_DOC", "CHAVE"},
+                      {"TIPO_DOC=TIT CHAVE=1"}}),
+        restrito(Caso{"RestrictedChequeText",
+                      duasRegioes,
                       pendentes([](FiltrosRelatorio& f) { f.chequesPreDatados = true; }),
-                      {"TIPO_DOC", "CHAVE"}, {"TIPO_DOC=TIT CHAVE=1", "TIPO_DOC=CHE CHAVE=7"}}),
+                      {"TIPO_DOC", "CHAVE"},
+                      {"TIPO_DOC=TIT CHAVE=1", "TIPO_DOC=CHE CHAVE=7"}}),
         // The restricted text tests "not settled": a receipt in the period drops the pending
         // row that the plain text keeps (open value 400 > 0).
         Caso{"PlainTextKeepsPendingRow",
@@ -410,7 +491,8 @@ INSTANTIATE_TEST_SUITE_P(
                  t.titulo(3, "U-3", "12/06/2024", 500);
                  t.recebimento("RECEBIMENTO_TITULO", 1, 3, "14/06/2024", 1, 100, 0, 0, 100);
              },
-             situacao(2), {"TIPO_LIQUIDACAO", "CHAVE", "VALOR", "VALOR_ABERTO"},
+             situacao(2),
+             {"TIPO_LIQUIDACAO", "CHAVE", "VALOR", "VALOR_ABERTO"},
              {"TIPO_LIQUIDACAO=PE CHAVE=3 VALOR=500 VALOR_ABERTO=400",
               "TIPO_LIQUIDACAO=RT CHAVE=3 VALOR=0 VALOR_ABERTO=0"}},
         restrito(Caso{"RestrictedTextNotSettledTest",
@@ -419,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(
                           t.recebimento("RECEBIMENTO_TITULO", 1, 3, "14/06/2024", 1, 100, 0, 0,
                                         100);
                       },
-                      situacao(2), {"TIPO_LIQUIDACAO", "CHAVE", "VALOR", "VALOR_ABERTO"},
+                      situacao(2),
+                      {"TIPO_LIQUIDACAO", "CHAVE", "VALOR", "VALOR_ABERTO"},
                       {"TIPO_LIQUIDACAO=RT CHAVE=3 VALOR=500 VALOR_ABERTO=400"}})),
     nomeDoCaso);
 
@@ -429,8 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ACUMULADO runs over the open values within the grouping expression.
 void quatroTitulos(RelatorioFixture& t) {
     t.titulo(1, "G-1", "12/06/2024", 100);
-    t.titulo(2, "G-2", "10/06/2024", 200,
-             "CODIGO_CLIENTE = 200, ID_ESPECIE_COBRANCA = 2");
+    t.titulo(2, "G-2", "10/06/2024", 200, "CODIGO_CLIENTE = 200, ID_ESPECIE_COBRANCA = 2");
     t.titulo(3, "G-3", "11/06/2024", 300, "CODIGO_REPRESENTANTE = 2, ID_ESPECIE_COBRANCA = 2");
     t.titulo(4, "G-4", "12/06/2024", 400, "CODIGO_CLIENTE = 200, CODIGO_REPRESENTANTE = 2");
 }
@@ -444,60 +526,72 @@ Ajuste quebra(int q) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grouping, Titulos,
-    testing::Values(
-        Caso{"Cliente", quatroTitulos, quebra(0), {"SACADO", "CHAVE", "ACUMULADO"},
-             {"SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300", "SACADO=Alfa - 100 CHAVE=1 ACUMULADO=400",
-              "SACADO=Beta - 200 CHAVE=2 ACUMULADO=200", "SACADO=Beta - 200 CHAVE=4 ACUMULADO=600"}},
-        Caso{"DataVencimento", quatroTitulos, quebra(1), {"DATA_VENCIMENTO", "CHAVE", "ACUMULADO"},
-             {"DATA_VENCIMENTO=10/06/2024 CHAVE=2 ACUMULADO=200",
-              "DATA_VENCIMENTO=11/06/2024 CHAVE=3 ACUMULADO=300",
-              "DATA_VENCIMENTO=12/06/2024 CHAVE=1 ACUMULADO=100",
-              "DATA_VENCIMENTO=12/06/2024 CHAVE=4 ACUMULADO=500"}},
-        Caso{"Agente", quatroTitulos, quebra(2), {"REPRESENTANTE", "SACADO", "CHAVE", "ACUMULADO"},
-             {"REPRESENTANTE=Eva - 2 SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300",
-              "REPRESENTANTE=Eva - 2 SACADO=Beta - 200 CHAVE=4 ACUMULADO=400",
-              "REPRESENTANTE=Rui - 1 SACADO=Alfa - 100 CHAVE=1 ACUMULADO=100",
-              "REPRESENTANTE=Rui - 1 SACADO=Beta - 200 CHAVE=2 ACUMULADO=200"}},
-        Caso{"EspecieCobranca", quatroTitulos, quebra(3),
-             {"DESC_ESPECIE_COBRANCA", "SACADO", "CHAVE", "ACUMULADO"},
-             {"DESC_ESPECIE_COBRANCA=CARTEIRA SACADO=Alfa - 100 CHAVE=1 ACUMULADO=100",
-              "DESC_ESPECIE_COBRANCA=CARTEIRA SACADO=Beta - 200 CHAVE=4 ACUMULADO=400",
-              "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300",
-              "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Beta - 200 CHAVE=2 ACUMULADO=200"}},
-        // A cheque has no collection type: it comes after the collection types, in both
-        // engines (Oracle sorts an empty text last).
-        Caso{"EspecieCobrancaWithCheque",
-             [](RelatorioFixture& t) {
-                 quatroTitulos(t);
-                 t.cheque(7, 900, "20/06/2024", 250);
-             },
-             [](FiltrosRelatorio& f) {
-                 f.situacao = 0;
-                 f.quebra = 3;
-                 f.chequesPreDatados = true;
-             },
-             {"DESC_ESPECIE_COBRANCA", "TIPO_DOC", "CHAVE", "ACUMULADO"},
-             {"DESC_ESPECIE_COBRANCA=CARTEIRA TIPO_DOC=TIT CHAVE=1 ACUMULADO=100",
-              "DESC_ESPECIE_COBRANCA=CARTEIRA TIPO_DOC=TIT CHAVE=4 ACUMULADO=400",
-              "DESC_ESPECIE_COBRANCA=SIMPLES TIPO_DOC=TIT CHAVE=3 ACUMULADO=300",
-              "DESC_ESPECIE_COBRANCA=SIMPLES TIPO_DOC=TIT CHAVE=2 ACUMULADO=200",
-              "DESC_ESPECIE_COBRANCA=- TIPO_DOC=CHE CHAVE=7 ACUMULADO=250"}},
-        // Grouped by client, the cheque takes its place among its client's documents.
-        Caso{"ClienteWithCheque",
-             [](RelatorioFixture& t) {
-                 quatroTitulos(t);
-                 t.cheque(7, 900, "20/06/2024", 250);
-             },
-             [](FiltrosRelatorio& f) {
-                 f.situacao = 0;
-                 f.chequesPreDatados = true;
-             },
-             {"SACADO", "TIPO_DOC", "CHAVE", "ACUMULADO"},
-             {"SACADO=Alfa - 100 TIPO_DOC=TIT CHAVE=3 ACUMULADO=300",
-              "SACADO=Alfa - 100 TIPO_DOC=TIT CHAVE=1 ACUMULADO=400",
-              "SACADO=Alfa - 100 TIPO_DOC=CHE CHAVE=7 ACUMULADO=650",
-              "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=2 ACUMULADO=200",
-              "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=4 ACUMULADO=600"}}),
+    testing::Values(Caso{"Cliente",
+                         quatroTitulos,
+                         quebra(0),
+                         {"SACADO", "CHAVE", "ACUMULADO"},
+                         {"SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300",
+                          "SACADO=Alfa - 100 CHAVE=1 ACUMULADO=400",
+                          "SACADO=Beta - 200 CHAVE=2 ACUMULADO=200",
+                          "SACADO=Beta - 200 CHAVE=4 ACUMULADO=600"}},
+                    Caso{"DataVencimento",
+                         quatroTitulos,
+                         quebra(1),
+                         {"DATA_VENCIMENTO", "CHAVE", "ACUMULADO"},
+                         {"DATA_VENCIMENTO=10/06/2024 CHAVE=2 ACUMULADO=200",
+                          "DATA_VENCIMENTO=11/06/2024 CHAVE=3 ACUMULADO=300",
+                          "DATA_VENCIMENTO=12/06/2024 CHAVE=1 ACUMULADO=100",
+                          "DATA_VENCIMENTO=12/06/2024 CHAVE=4 ACUMULADO=500"}},
+                    Caso{"Agente",
+                         quatroTitulos,
+                         quebra(2),
+                         {"REPRESENTANTE", "SACADO", "CHAVE", "ACUMULADO"},
+                         {"REPRESENTANTE=Eva - 2 SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300",
+                          "REPRESENTANTE=Eva - 2 SACADO=Beta - 200 CHAVE=4 ACUMULADO=400",
+                          "REPRESENTANTE=Rui - 1 SACADO=Alfa - 100 CHAVE=1 ACUMULADO=100",
+                          "REPRESENTANTE=Rui - 1 SACADO=Beta - 200 CHAVE=2 ACUMULADO=200"}},
+                    Caso{"EspecieCobranca",
+                         quatroTitulos,
+                         quebra(3),
+                         {"DESC_ESPECIE_COBRANCA", "SACADO", "CHAVE", "ACUMULADO"},
+                         {"DESC_ESPECIE_COBRANCA=CARTEIRA SACADO=Alfa - 100 CHAVE=1 ACUMULADO=100",
+                          "DESC_ESPECIE_COBRANCA=CARTEIRA SACADO=Beta - 200 CHAVE=4 ACUMULADO=400",
+                          "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Alfa - 100 CHAVE=3 ACUMULADO=300",
+                          "DESC_ESPECIE_COBRANCA=SIMPLES SACADO=Beta - 200 CHAVE=2 ACUMULADO=200"}},
+                    // A cheque has no collection type: it comes after the collection types, in both
+                    // engines (Oracle sorts an empty text last).
+                    Caso{"EspecieCobrancaWithCheque",
+                         [](RelatorioFixture& t) {
+                             quatroTitulos(t);
+                             t.cheque(7, 900, "20/06/2024", 250);
+                         },
+                         [](FiltrosRelatorio& f) {
+                             f.situacao = 0;
+                             f.quebra = 3;
+                             f.chequesPreDatados = true;
+                         },
+                         {"DESC_ESPECIE_COBRANCA", "TIPO_DOC", "CHAVE", "ACUMULADO"},
+                         {"DESC_ESPECIE_COBRANCA=CARTEIRA TIPO_DOC=TIT CHAVE=1 ACUMULADO=100",
+                          "DESC_ESPECIE_COBRANCA=CARTEIRA TIPO_DOC=TIT CHAVE=4 ACUMULADO=400",
+                          "DESC_ESPECIE_COBRANCA=SIMPLES TIPO_DOC=TIT CHAVE=3 ACUMULADO=300",
+                          "DESC_ESPECIE_COBRANCA=SIMPLES TIPO_DOC=TIT CHAVE=2 ACUMULADO=200",
+                          "DESC_ESPECIE_COBRANCA=- TIPO_DOC=CHE CHAVE=7 ACUMULADO=250"}},
+                    // Grouped by client, the cheque takes its place among its client's documents.
+                    Caso{"ClienteWithCheque",
+                         [](RelatorioFixture& t) {
+                             quatroTitulos(t);
+                             t.cheque(7, 900, "20/06/2024", 250);
+                         },
+                         [](FiltrosRelatorio& f) {
+                             f.situacao = 0;
+                             f.chequesPreDatados = true;
+                         },
+                         {"SACADO", "TIPO_DOC", "CHAVE", "ACUMULADO"},
+                         {"SACADO=Alfa - 100 TIPO_DOC=TIT CHAVE=3 ACUMULADO=300",
+                          "SACADO=Alfa - 100 TIPO_DOC=TIT CHAVE=1 ACUMULADO=400",
+                          "SACADO=Alfa - 100 TIPO_DOC=CHE CHAVE=7 ACUMULADO=650",
+                          "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=2 ACUMULADO=200",
+                          "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=4 ACUMULADO=600"}}),
     nomeDoCaso);
 
 // Days late: due yesterday (1), due on the base date (0), due in a week (-7, DIAS_ATRASO
@@ -526,12 +620,28 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ChequeColumns, Titulos,
     testing::Values(Caso{
-        "PendingCheque", [](RelatorioFixture& t) { t.cheque(7, 900, "20/06/2024", 250); },
+        "PendingCheque",
+        [](RelatorioFixture& t) { t.cheque(7, 900, "20/06/2024", 250); },
         situacao(0, true),
-        {"TIPO_DOC", "ESPECIE", "NUMERO_TITULO", "DATA_EMISSAO", "ID_ESPECIE_COBRANCA",
-         "ESPECIE_COBRANCA", "DESC_ESPECIE_COBRANCA", "COD_OBJ_CUSTO", "DESC_OBJ_CUSTO",
-         "P_OBJETO_CUSTO", "CODIGO_INDICE", "VALOR_ABERTO", "VALOR_ACRESCIMOS", "NEGOCIADO",
-         "REPRESENTANTE", "TIPO_AGRUPAMENTO", "CLIENTE", "LIMITE_CREDITO", "CONTATO_FINANCEIRO",
+        {"TIPO_DOC",
+         "ESPECIE",
+         "NUMERO_TITULO",
+         "DATA_EMISSAO",
+         "ID_ESPECIE_COBRANCA",
+         "ESPECIE_COBRANCA",
+         "DESC_ESPECIE_COBRANCA",
+         "COD_OBJ_CUSTO",
+         "DESC_OBJ_CUSTO",
+         "P_OBJETO_CUSTO",
+         "CODIGO_INDICE",
+         "VALOR_ABERTO",
+         "VALOR_ACRESCIMOS",
+         "NEGOCIADO",
+         "REPRESENTANTE",
+         "TIPO_AGRUPAMENTO",
+         "CLIENTE",
+         "LIMITE_CREDITO",
+         "CONTATO_FINANCEIRO",
          "ABATIMENTO"},
         {"TIPO_DOC=CHE ESPECIE=DP NUMERO_TITULO=900 DATA_EMISSAO=01/06/2024 ID_ESPECIE_COBRANCA=0 "
          "ESPECIE_COBRANCA=- DESC_ESPECIE_COBRANCA=- COD_OBJ_CUSTO=0.10 "
