@@ -354,3 +354,39 @@ TEST_F(RelatorioFixture, QuotationsOfThePrintedIndexes) {
 }
 
 } // namespace
+
+namespace {
+
+// A document with two settlement rows and an abatement: title 9 (1000, due 10/06), a partial
+// abatement of 30 on 05/06, 300 received on 12/06 and 200 (+4) by cheque on 20/06: open
+// 1000 - 500 - 30 = 470. The partial-abatement instruction drops its pending row from the
+// summaries (not-settled test); its two settlement rows count VALOR, VALOR_PENDENTE,
+// VALOR_ATUALIZADO, ABATIMENTO and linhas once, ACRESCIMO, VALOR_BRUTO and VALOR_LIQUIDADO with
+// both rows.
+TEST_F(RelatorioFixture, DocumentWithTwoSettlementsCountsOnce) {
+    titulo(9, "M-9", "10/06/2024", 1000);
+    instrucao(1, 9, 12, "05/06/2024", "30", "parcial");
+    recebimento("RECEBIMENTO_TITULO", 1, 9, "12/06/2024", 1, 300, 0, 0, 300);
+    recebimento("RECEBIMENTO_TITULO_CHEQUE", 2, 9, "20/06/2024", 1, 200, 4, 0, 204);
+    TConsultasRelatorio& q = consultas();
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true;
+    q.PreparaSelecao(f);
+    const QString esperado =
+        "CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=4 DESCONTO=0 VALOR=1000 VALOR_BRUTO=500 "
+        "VALOR_ATUALIZADO=470 VALOR_PENDENTE=470 VALOR_LIQUIDADO=504 VALOR_ACRESCIMOS=0 "
+        "VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=30";
+    q.Q_ResmGRel.open();
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResmGRel, kResumo)), esperado.toStdString());
+    q.AbreResumoQuebra(linha({{"CODIGO_CLIENTE", 100}, {"COD_OBJ_CUSTO", 0.1}}));
+    EXPECT_EQ(q.Q_ResumoRel.field("TOTAL_LINHAS").asInteger(), 1);
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResumoRel, kResumo)), esperado.toStdString());
+    // The titles query keeps the pending row (open value 470 > 0): three rows, the abatement on
+    // the first.
+    EXPECT_EQ(emLinhas(linhas(q.Q_Relatorio, {"TIPO_LIQUIDACAO", "VALOR", "ABATIMENTO"})),
+              "TIPO_LIQUIDACAO=PE VALOR=1000 ABATIMENTO=30\n"
+              "TIPO_LIQUIDACAO=RT VALOR=0 ABATIMENTO=0\n"
+              "TIPO_LIQUIDACAO=RC VALOR=0 ABATIMENTO=0");
+}
+
+} // namespace
