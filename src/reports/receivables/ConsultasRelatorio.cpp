@@ -258,25 +258,27 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
                                           ExpressaoQuebra(filtros.quebra)));
 
     // B11, in the order of the Part.
-    const auto numero = [this](const char* nome) -> db::Param& {
+    const auto parametro = [this](const char* nome) -> db::Param& {
         return Q_Relatorio.param(QString::fromLatin1(nome));
     };
-    numero("CLIENTE").setText(textoFiltro(filtros.cliente));
-    numero("CLIENTE_MATRIZ").setText(textoFiltro(filtros.clienteMatriz));
-    numero("ESPECIE_COBRANCA").setFloat(filtros.especieCobranca);
-    numero("BANCO").setFloat(filtros.banco);
-    numero("DATA_BASE").setDate(dataBase_);
-    numero("DATA_INICIAL").setDate(filtros.dataInicial);
-    numero("DATA_FINAL").setDate(filtros.dataFinal);
-    numero("TodasEmpresas").setInteger(emBranco(filtros.empresas) ? 1 : 0);
-    numero("EMPRESA_LOCAL").setFloat(filtros.empresaLocal);
-    numero("CODIGO_OBJETO_CUSTO").setFloat(filtros.objetoCusto);
-    numero("PENDENTES").setText(filtros.situacao == 1 ? QStringLiteral("N") : QStringLiteral("S"));
-    numero("LIQUIDADOS").setText(filtros.situacao == 0 ? QStringLiteral("N") : QStringLiteral("S"));
-    numero("REGIAO").setFloat(filtros.regiao);
-    numero("REPRESENTANTE").setFloat(filtros.representante);
-    numero("Indice").setFloat(filtros.indice);
-    numero("TIPO_CLIENTE").setFloat(TipoCliente());
+    parametro("CLIENTE").setText(textoFiltro(filtros.cliente));
+    parametro("CLIENTE_MATRIZ").setText(textoFiltro(filtros.clienteMatriz));
+    parametro("ESPECIE_COBRANCA").setFloat(filtros.especieCobranca);
+    parametro("BANCO").setFloat(filtros.banco);
+    parametro("DATA_BASE").setDate(dataBase_);
+    parametro("DATA_INICIAL").setDate(filtros.dataInicial);
+    parametro("DATA_FINAL").setDate(filtros.dataFinal);
+    parametro("TodasEmpresas").setInteger(emBranco(filtros.empresas) ? 1 : 0);
+    parametro("EMPRESA_LOCAL").setFloat(filtros.empresaLocal);
+    parametro("CODIGO_OBJETO_CUSTO").setFloat(filtros.objetoCusto);
+    parametro("PENDENTES")
+        .setText(filtros.situacao == 1 ? QStringLiteral("N") : QStringLiteral("S"));
+    parametro("LIQUIDADOS")
+        .setText(filtros.situacao == 0 ? QStringLiteral("N") : QStringLiteral("S"));
+    parametro("REGIAO").setFloat(filtros.regiao);
+    parametro("REPRESENTANTE").setFloat(filtros.representante);
+    parametro("Indice").setFloat(filtros.indice);
+    parametro("TIPO_CLIENTE").setFloat(TipoCliente());
 
     // B12
     for (db::Query* query : {&Q_Relatorio, &Q_ResumoRel, &Q_ResmGRel}) {
@@ -287,16 +289,16 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
             RemoveLinhasTrecho(*query, QStringLiteral("LIQUIDADOS"));
         }
     }
-    numero("LISTAR_TITULOS_BORDERO").setFloat(filtros.titulosBordero ? 1 : 0);
-    numero("COD_TIPO_BAIXA").declare(db::ParamType::Float);
+    parametro("LISTAR_TITULOS_BORDERO").setFloat(filtros.titulosBordero ? 1 : 0);
+    parametro("COD_TIPO_BAIXA").declare(db::ParamType::Float);
     const QString tipoBaixa = filtros.tipoBaixa.trimmed();
     if (!tipoBaixa.isEmpty() && tipoBaixa != QLatin1String("0")) {
-        numero("TIPO_BAIXA").setFloat(1);
-        numero("COD_TIPO_BAIXA").setFloat(numeroDoTexto(tipoBaixa).value_or(0));
+        parametro("TIPO_BAIXA").setFloat(1);
+        parametro("COD_TIPO_BAIXA").setFloat(numeroDoTexto(tipoBaixa).value_or(0));
     } else {
-        numero("TIPO_BAIXA").setFloat(0);
+        parametro("TIPO_BAIXA").setFloat(0);
     }
-    numero("SEQUENCIAL_BORDERO").setFloat(numeroDoTexto(filtros.bordero).value_or(0));
+    parametro("SEQUENCIAL_BORDERO").setFloat(numeroDoTexto(filtros.bordero).value_or(0));
     for (const db::Param& origem : Q_Relatorio.params()) {
         for (db::Query* resumo : {&Q_ResumoRel, &Q_ResmGRel}) {
             if (db::Param* destino = resumo->findParam(origem.name())) {
