@@ -1,11 +1,10 @@
--- Q_ResmGRel: text of the general index summary (Q_ResmGRel) of the receivables report, cheque option off, user sees every sales region
--- (Part 4.6).
+-- Q_ResmGRel: text of the general index summary (Q_ResmGRel) of the receivables report, cheque
+-- option off, user sees every sales region (Part 4.6).
 --
 -- The branches of the titles text of the same case without IW, each joined to its index
--- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums
--- of its documents (each document counted once in VALOR, VALOR_PENDENTE, VALOR_ATUALIZADO,
--- ABATIMENTO and linhas).
--- Prepared like the titles query (cut ranges, optional sections; see Q_Relatorio.sql).
+-- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums of
+-- its documents (each document counted once in VALOR, VALOR_PENDENTE, VALOR_ATUALIZADO, ABATIMENTO
+-- and linhas). Prepared like the titles query (cut ranges, optional sections; see Q_Relatorio.sql).
 -- Result: the number of indexes
 SELECT R5.CODIGO_INDICE,
        R5.DESCRICAO_INDICE,

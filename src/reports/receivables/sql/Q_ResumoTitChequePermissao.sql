@@ -1,15 +1,14 @@
--- Q_ResumoTitChequePermissao: text of the per-group index summary (Q_ResumoRel) of the receivables report, cheque option on, user restricted to his sales regions
--- (Part 4.6).
+-- Q_ResumoTitChequePermissao: text of the per-group index summary (Q_ResumoRel) of the receivables
+-- report, cheque option on, user restricted to his sales regions (Part 4.6).
 --
 -- The branches of the titles text of the same case without IW, each joined to its index
--- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums
--- of its documents (each document counted once in VALOR, VALOR_PENDENTE, VALOR_ATUALIZADO,
--- ABATIMENTO and linhas).
--- Prepared like the titles query (cut ranges, optional sections; see Q_Relatorio.sql).
+-- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums of
+-- its documents (each document counted once in VALOR, VALOR_PENDENTE, VALOR_ATUALIZADO, ABATIMENTO
+-- and linhas). Prepared like the titles query (cut ranges, optional sections; see Q_Relatorio.sql).
 -- Each branch ends with the group-restriction marker (comment QUEBRA_RESUMO for titles,
--- QUEBRA_RESUMO_CHEQUE for cheques) that AbreResumoQuebra replaces by the restriction to one
--- group (parameter PARAMETRO_QUEBRA).
--- Cheques count only where no cost object (or 0.1, none) is asked for.
+-- QUEBRA_RESUMO_CHEQUE for cheques) that AbreResumoQuebra replaces by the restriction to one group
+-- (parameter PARAMETRO_QUEBRA). Cheques count only where no cost object (or 0.1, none) is asked
+-- for.
 -- Result: the number of indexes and the documents of the group
 SELECT R5.CODIGO_INDICE,
        R5.DESCRICAO_INDICE,

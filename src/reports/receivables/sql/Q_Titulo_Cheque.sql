@@ -1,21 +1,21 @@
 -- Q_Titulo_Cheque: the titles query of the receivables report (Parts 4.2 and 4.7).
 --
--- Text with the pending pre-dated cheques (branch CHE), user sees every sales region.
--- Second form: VALOR_ABERTO, VALOR_ATUALIZADO and ABATIMENTO on the first row of a document only.
+-- Text with the pending pre-dated cheques (branch CHE), user sees every sales region. Second form:
+-- VALOR_ABERTO, VALOR_ATUALIZADO and ABATIMENTO on the first row of a document only.
 --
--- Oracle SQL, run unchanged by the database of the suite and, through the driver of the library, by the
--- embedded host database. Prepared by TConsultasRelatorio (ConsultasRelatorio.h): the grouping
+-- Oracle SQL, run unchanged by the database of the suite and, through the driver of the library, by
+-- the embedded host database. Prepared by TConsultasRelatorio (ConsultasRelatorio.h): the grouping
 -- placeholder (percent signs around QUEBRA) becomes the grouping expression; the pending and the
 -- settled line ranges (marker lines PENDENTES and LIQUIDADOS with (I) and (F)) are cut by
 -- situation; the optional sections (comment markers NAME(I) and NAME(F)) are switched before each
--- open. A section switched off becomes one comment, so no comment stands inside a section, and
--- the marker lines of the cut ranges hold nothing else. Comments outside the statement name no
--- marker, so that no routine finds one here.
+-- open. A section switched off becomes one comment, so no comment stands inside a section, and the
+-- marker lines of the cut ranges hold nothing else. Comments name no marker and hold no apostrophe,
+-- so that neither the routines nor the parameter search find one here.
 --
--- Layers, inside out: the branch union (PE pending titles, CHE pending pre-dated cheques; RT title receipts, IW
--- write-offs by instruction, RC receipts by cheque, RF receipts by invoice), joined to the
--- abatement sub-select (layer 2); the entity of the client, the amounts at the base date and the
--- running position of a row within its title (layer 3); situation, days late, running total and
+-- Layers, inside out: the branch union (PE pending titles, CHE pending pre-dated cheques; RT title
+-- receipts, IW write-offs by instruction, RC receipts by cheque, RF receipts by invoice), joined to
+-- the abatement sub-select (layer 2); the entity of the client, the amounts at the base date and
+-- the running position of a row within its title (layer 3); situation, days late, running total and
 -- the number of indexes (layer 4). Rows of one document are ordered pending row first, then
 -- settlements by date.
 -- Result: running total within the group, in the order the layouts print
