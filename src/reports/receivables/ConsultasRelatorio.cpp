@@ -176,10 +176,10 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     }
     filtros_ = filtros;
 
-    // B1
+    // The last printed title is forgotten.
     v_sequencial_titulo = 0;
 
-    // B2
+    // The period.
     if (!filtros.dataInicial.isValid() || !filtros.dataFinal.isValid()) {
         throw AvisoSelecao(QStringLiteral("A data inicial e a final não pode estar em branco!"),
                            CampoAviso::Periodo);
@@ -189,14 +189,14 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
                            CampoAviso::Periodo);
     }
 
-    // B3
+    // The base date.
     dataBase_ = filtros.dataBase.isValid() ? filtros.dataBase : DataServidor().date();
 
-    // B5
+    // The summaries prepare their sections again.
     Q_ResumoRel_pronta = false;
     Q_ResmGRel_pronta = false;
 
-    // B6
+    // Key lists 2 to 5.
     preencheLista(2, filtros.empresas);
     preencheLista(3, filtros.especies);
     preencheLista(4, filtros.especiesDesc);
@@ -211,7 +211,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
         }
     }
 
-    // B7
+    // At least one origin.
     if (BuscaValor(QStringLiteral("ZENTA.CLAUSULA_IN"), QStringLiteral("CARACTER"),
                    QStringLiteral("CHAVE"), QString(), QVariant(5))
             .isNull()) {
@@ -220,7 +220,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
                            CampoAviso::OrigemAdiantamento);
     }
 
-    // B8
+    // No species both included and left out.
     if (!emBranco(filtros.especies) && !emBranco(filtros.especiesDesc)) {
         db::Query repetidas(kConexaoBanco);
         repetidas.addSql(QStringLiteral("SELECT A.NUMERO FROM ZENTA.CLAUSULA_IN A"));
@@ -235,7 +235,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
         }
     }
 
-    // B9: the texts for the user and the cheque option; the summaries with them.
+    // The texts for the user and the cheque option; the summaries with them.
     Q_Relatorio.close();
     Q_ResumoRel.close();
     Q_ResmGRel.close();
@@ -253,11 +253,11 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
         Q_ResmGRel.setSqlText(SQL_ResmG);
     }
 
-    // B10
+    // The grouping placeholder.
     Q_Relatorio.setSqlText(SubstituiTodos(Q_Relatorio.sqlText(), QStringLiteral("%QUEBRA%"),
                                           ExpressaoQuebra(filtros.quebra)));
 
-    // B11, in the order of the Part.
+    // The parameters, in their fixed order.
     const auto parametro = [this](const char* nome) -> db::Param& {
         return Q_Relatorio.param(QString::fromLatin1(nome));
     };
@@ -280,7 +280,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     parametro("Indice").setFloat(filtros.indice);
     parametro("TIPO_CLIENTE").setFloat(TipoCliente());
 
-    // B12
+    // Range cuts, the remaining parameters, the copy to the summaries, and open.
     for (db::Query* query : {&Q_Relatorio, &Q_ResumoRel, &Q_ResmGRel}) {
         if (filtros.situacao == 1) {
             RemoveLinhasTrecho(*query, QStringLiteral("PENDENTES"));

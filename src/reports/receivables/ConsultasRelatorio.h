@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-// The queries of the receivables report and their preparation for a run (Parts 4.2 and 4.6),
+// The queries of the receivables report and their preparation for a run,
 // from a plain set of filter values: no window is involved. The report window reads its controls
 // into FiltrosRelatorio and calls PreparaSelecao; a batch run fills the values from its command
 // line. The texts are the resources of SqlRelatorio.h.
 
-// The filter values of one run. Each member names the control of the report window (Part 4.1)
+// The filter values of one run. Each member names the control of the report window
 // it stands for; the defaults are the window's design defaults.
 struct FiltrosRelatorio {
     // rgPeriodo: what the period relates to: 0 due date (and any value but 1 and 2),
@@ -79,7 +79,8 @@ struct FiltrosRelatorio {
 // The control a failed check points the user to.
 enum class CampoAviso { Periodo, OrigemAdiantamento, Especies };
 
-// A check of the preparation failed (Part 4.2, steps B2, B7, B8). Nothing after the failing step
+// A check of the preparation failed (the period, the origins, a species in both lists). Nothing
+// after the failing step
 // was done. The report window catches it, focuses the control named by campo() and ends the run
 // with warningAndAbort(mensagem()) (ExceptionHandling.h): a warning box, then the silent
 // cancellation. The preparation itself shows nothing, so that it runs without widgets.
@@ -99,7 +100,7 @@ private:
     QByteArray texto_;
 };
 
-// Deletes the lines of a cut range from the query's text (Part 4.2, step D): walking from the
+// Deletes the lines of a cut range from the query's text: walking from the
 // top, remembers the last line holding "/*<trecho>(I)*/" until a line holds "/*<trecho>(F)*/";
 // when both were found, the opening line is not the first line and the closing line is not above
 // it, every line from the opening through the closing line goes. Otherwise nothing changes.
@@ -129,26 +130,27 @@ public:
     // The same choice without the database.
     void EscolheTextos(bool usuarioRestrito);
 
-    // Steps B1 to B12 (B4 and the report labels of B11 belong to the window): checks the period,
+    // A run's preparation (refreshing the collection-type and bank labels and writing the report
+    // labels belong to the window): checks the period,
     // fills key lists 2 to 5, loads the texts, replaces "%QUEBRA%", sets the parameters, cuts the
     // ranges the situation excludes, copies the parameters to the summary queries and opens
-    // Q_Relatorio, whose before-open hook switches the optional sections (step C). Calls
+    // Q_Relatorio, whose before-open hook switches the optional sections. Calls
     // EscolheTextos() first when the window had not. Throws AvisoSelecao for a failed check, and
-    // lets database failures through (a client type code without a row fails as the number
-    // conversion of Part 4.2 does).
+    // lets database failures through (a client type code without a row fails in the number
+    // conversion of the looked-up key).
     void PreparaSelecao(const FiltrosRelatorio& filtros);
 
-    // Part 4.6 B: re-opens the per-group summary for the group of the given row (the current row
+    // Re-opens the per-group summary for the group of the given row (the current row
     // of Q_Relatorio when none is given): replaces the group-restriction markers, sets
     // PARAMETRO_QUEBRA, CODIGO_OBJETO_CUSTO (the row's COD_OBJ_CUSTO) and TIPO_CLIENTE, opens.
     void AbreResumoQuebra();
     void AbreResumoQuebra(const LeitorLinha& linha);
 
-    // Part 4.5, algorithm 3: sets the quotation query's text anew, Data to the base date of the
+    // Sets the quotation query's text anew, Data to the base date of the
     // run, and opens it.
     void AbreCotacaoIndices();
 
-    // The base date of the last prepared run (Part 4.2, DATA_BASE).
+    // The base date of the last prepared run (the DATA_BASE parameter).
     QDate dataBase() const { return dataBase_; }
     const FiltrosRelatorio& filtros() const { return filtros_; }
     // The text kept for runs without cheques.
@@ -165,10 +167,10 @@ public:
     db::Query Q_SubRelatorio;
     db::Query Q_PermissaoUsuario;
 
-    // Part 4.6: true once the summary query's sections were switched in this run.
+    // True once the summary query's sections were switched in this run.
     bool Q_ResumoRel_pronta = false;
     bool Q_ResmGRel_pronta = false;
-    // Part 4.4: key of the last detail row printed; 0 at the start of every run.
+    // Key of the last detail row printed; 0 at the start of every run.
     double v_sequencial_titulo = 0;
 
 private:

@@ -13,8 +13,8 @@
 // Q_SubRelatorio.
 //
 // Rules every text keeps (the preparation in ConsultasRelatorio.h relies on them):
-// - Oracle SQL that the suite's database runs unchanged (ANSI joins), parameters by the names of
-//   Part 4.2, and no reliance on what only one of the two engines does;
+// - Oracle SQL that the suite's database runs unchanged (ANSI joins), parameters by the names the
+//   preparation sets, and no reliance on what only one of the two engines does;
 // - optional sections "/*NAME(I)*/ ... /*NAME(F)*/" hold no comment (switched off, a section
 //   becomes one comment), and the cut-range marker lines hold nothing else;
 // - comments hold no apostrophe, no colon directly followed by a name and no marker text: the

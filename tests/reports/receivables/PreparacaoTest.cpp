@@ -1,4 +1,4 @@
-// The preparation of a run (Part 4.2): range cuts, key lists, checks, parameters and their types,
+// The preparation of a run: range cuts, key lists, checks, parameters and their types,
 // the choice of texts, the grouping placeholder and the summaries' ready flags.
 #include "RelatorioFixture.h"
 

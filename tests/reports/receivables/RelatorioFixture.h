@@ -3,7 +3,7 @@
 // A small host database per test for the receivables report's queries: reference rows that every
 // test shares (below), no titles; each test adds the few titles, receipts, instructions and
 // cheques its case needs with plain INSERTs, so that the expected rows can be worked out by hand
-// from Parts 4.2, 4.6 and 4.7 and from the host database's finance rules (hostdb/README.md).
+// from the report's rules and from the host database's finance rules (hostdb/README.md).
 //
 // Reference rows:
 //   companies 1 "Empresa Um" and 2 "Empresa Dois"; their PARAMETROS name the instruction codes

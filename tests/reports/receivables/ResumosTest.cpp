@@ -1,6 +1,6 @@
-// The index summaries (Part 4.6), the abatement query (Part 4.6 D) and the quotation query
-// (Part 4.5), against rows worked out by hand. Base date 28/06/2024, period 01/06/2024 to
-// 30/06/2024, "Todos", period relative to the due date.
+// The index summaries, the abatement query and the quotation query, against rows worked out by
+// hand. Base date 28/06/2024, period 01/06/2024 to 30/06/2024, "Todos", period relative to the due
+// date.
 #include "RelatorioFixture.h"
 
 #include "session/U_RotinasBanco.h"

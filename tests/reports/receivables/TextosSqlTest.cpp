@@ -105,9 +105,9 @@ TEST_P(TextoComCortes, RangeMarkersStandAlone) {
     EXPECT_EQ(linhas.at(liquidados + 2), "/*PENDENTES(F)*/");
 }
 
-// The parameters are those of Part 4.2 (and PARAMETRO_QUEBRA once the per-group markers are
-// replaced), the same set in every titles and summary text.
-TEST_P(TextoComCortes, ParametersOfThePart) {
+// The parameters are those the preparation sets (and PARAMETRO_QUEBRA once the per-group markers
+// are replaced), the same set in every titles and summary text.
+TEST_P(TextoComCortes, ParametersOfThePreparation) {
     const QStringList nomes = db::parameterNames(TextoSql(GetParam()));
     const std::set<QString> achados(nomes.begin(), nomes.end());
     const std::set<QString> esperados{"PENDENTES",

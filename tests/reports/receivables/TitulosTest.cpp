@@ -1,4 +1,4 @@
-// The titles query (Part 4.7) prepared from filter values (Part 4.2), against rows worked out by
+// The titles query prepared from filter values, against rows worked out by
 // hand. Base date 28/06/2024, period 01/06/2024 to 30/06/2024 unless a case says otherwise; the
 // finance rules are those of hostdb/README.md (open value = face - received - abatement; fine and
 // interest on the open value when overdue; updated = open + fine + interest - discount).

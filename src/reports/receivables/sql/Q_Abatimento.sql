@@ -1,5 +1,5 @@
 -- Q_Abatimento: the abatement instructions of one title, for the abatement lines under the title
--- (Parts 4.5 and 4.6, step D). Full abatements first, then partial ones, each by date. The same
+-- report. Full abatements first, then partial ones, each by date. The same
 -- conditions as the abatement sub-select of the titles query, one row per instruction with its
 -- signed amount (negative for an abatement withdrawn, TIPO_MODIFICACAO "S"). TIPO_BAIXA and
 -- COD_TIPO_BAIXA stay without value, which restricts nothing; section BAIXA_PERDA is switched

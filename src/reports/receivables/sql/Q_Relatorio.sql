@@ -1,4 +1,4 @@
--- Q_Relatorio: the titles query of the receivables report (Parts 4.2 and 4.7).
+-- Q_Relatorio: the titles query of the receivables report.
 --
 -- Plain text (user sees every sales region, no pre-dated cheques). First form: the per-row open
 -- value gives VALOR_PENDENTE, TIPO_SIT and ATRASO; ABATIMENTO is on every row.

@@ -1,4 +1,4 @@
--- Q_RelatorioPermissao: the titles query of the receivables report (Parts 4.2 and 4.7).
+-- Q_RelatorioPermissao: the titles query of the receivables report.
 --
 -- Text for a user restricted to his sales regions (ZENTA_FIN.REGIAO_USUARIO), no pre-dated cheques.
 -- Second form: VALOR_ABERTO, VALOR_ATUALIZADO and ABATIMENTO on the first row of a document only;

@@ -1,5 +1,5 @@
 -- Q_ResmGRel: text of the general index summary (Q_ResmGRel) of the receivables report, cheque
--- option off, user sees every sales region (Part 4.6).
+-- option off, user sees every sales region.
 --
 -- The branches of the titles text of the same case without IW, each joined to its index
 -- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums of

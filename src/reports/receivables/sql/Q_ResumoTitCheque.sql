@@ -1,5 +1,5 @@
 -- Q_ResumoTitCheque: text of the per-group index summary (Q_ResumoRel) of the receivables report,
--- cheque option on, user sees every sales region (Part 4.6).
+-- cheque option on, user sees every sales region.
 --
 -- The branches of the titles text of the same case without IW, each joined to its index
 -- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums of

@@ -1,5 +1,5 @@
 -- Q_ResumoTitChequePermissao: text of the per-group index summary (Q_ResumoRel) of the receivables
--- report, cheque option on, user restricted to his sales regions (Part 4.6).
+-- report, cheque option on, user restricted to his sales regions.
 --
 -- The branches of the titles text of the same case without IW, each joined to its index
 -- (ZENTA_FIN.INDICE), pending titles by the not-settled test; one row per index with the sums of

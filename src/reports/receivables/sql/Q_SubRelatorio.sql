@@ -1,6 +1,6 @@
 -- Q_SubRelatorio: the quotations, on the base date, of the indexes recorded under key 1 of the key-
--- list table (the indexes of the printed rows), index 1 (the currency) excepted (Part 4.5).
--- Parameter Data: the base date of the run. Ordered by index code (the Part requests no order).
+-- list table (the indexes of the printed rows), index 1 (the currency) excepted.
+-- Parameter Data: the base date of the run. Ordered by index code, so the list reads the same in every run.
 SELECT I.CODIGO_INDICE||' - '||I.DESCRICAO INDICE,
        MI.DATA,
        MI.VALOR

@@ -1,4 +1,4 @@
--- Q_Titulo_Cheque: the titles query of the receivables report (Parts 4.2 and 4.7).
+-- Q_Titulo_Cheque: the titles query of the receivables report.
 --
 -- Text with the pending pre-dated cheques (branch CHE), user sees every sales region. Second form:
 -- VALOR_ABERTO, VALOR_ATUALIZADO and ABATIMENTO on the first row of a document only.

@@ -1,4 +1,4 @@
--- Q_Titulo_Cheque_Permissao: the titles query of the receivables report (Parts 4.2 and 4.7).
+-- Q_Titulo_Cheque_Permissao: the titles query of the receivables report.
 --
 -- Text with the pending pre-dated cheques, for a user restricted to his sales regions. Second form:
 -- VALOR_ABERTO, VALOR_ATUALIZADO and ABATIMENTO on the first row of a document only.
