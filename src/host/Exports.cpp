@@ -31,7 +31,9 @@ template <typename F> int fronteira(F&& work) noexcept {
 
 LibraryApplication& aplicacao() {
     if (LibraryApplication::instance() == nullptr) {
-        throw LibraryError(QStringLiteral("A biblioteca não foi inicializada."));
+        throw LibraryError(QStringLiteral("A biblioteca não foi inicializada: o processo não tem "
+                                          "interface gráfica (QApplication) "
+                                          "nem tela disponível."));
     }
     return *LibraryApplication::instance();
 }

@@ -51,6 +51,13 @@ void LibraryApplication::attach() {
         return;
     }
     if (QApplication::instance() == nullptr) {
+        // Without a window system Qt would end the host's process; the library stays unattached
+        // instead and its entry points say why.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            return;
+        }
         ownApplication() = std::make_unique<QApplication>(g_argc, g_argv);
     }
     current() = new LibraryApplication();
