@@ -1,0 +1,686 @@
+#include "reports/receivables/LayoutsRelatorio.h"
+
+#include "report/BandEvent.h"
+#include "report/Components.h"
+#include "report/DataSource.h"
+
+#include <QColor>
+#include <vector>
+
+using namespace report;
+
+namespace {
+
+constexpr int kCampos = 12; // header value labels, in the order of TextosCabecalho
+
+// The header value labels and the "Imprimir Títulos Borderô" box of each layout, by layout
+// index (full Cliente, Vencimento, Agente, EspCobranca, then the simple ones in that order).
+const char* const kRotulos[kCampos + 1][8] = {
+    {"ppLabel41", "ppLabel44", "ppLabel98", "ppLabel432", "ppLabel166", "ppLabel223", "ppLabel276",
+     "ppLabel374"},
+    {"ppLabel550", "ppLabel552", "ppLabel542", "ppLabel538", "ppLabel540", "ppLabel544",
+     "ppLabel546", "ppLabel548"},
+    {"ppEmpresaLocal", "ppLabel80", "ppLabel115", "ppLabel445", "ppLabel179", "ppLabel236",
+     "ppLabel289", "ppLabel387"},
+    {"ppEmpresa", "ppLabel28", "ppLabel86", "ppLabel430", "ppLabel164", "ppLabel221", "ppLabel274",
+     "ppLabel372"},
+    {"ppLabel40", "ppLabel43", "ppLabel97", "ppLabel431", "ppLabel165", "ppLabel222", "ppLabel275",
+     "ppLabel373"},
+    {"ppLabel42", "ppLabel45", "ppLabel99", "ppLabel433", "ppLabel167", "ppLabel224", "ppLabel277",
+     "ppLabel375"},
+    {"ppLabel66", "ppLabel73", "ppLabel109", "ppLabel440", "ppLabel174", "ppLabel231", "ppLabel284",
+     "ppLabel382"},
+    {"ppLabel67", "ppLabel74", "ppLabel110", "ppLabel441", "ppLabel175", "ppLabel232", "ppLabel285",
+     "ppLabel383"},
+    {"ppLabel68", "ppLabel75", "ppLabel111", "ppLabel442", "ppLabel176", "ppLabel233", "ppLabel286",
+     "ppLabel384"},
+    {"ppLabel69", "ppLabel76", "ppLabel112", "ppLabel443", "ppLabel177", "ppLabel234", "ppLabel287",
+     "ppLabel385"},
+    {"ppLabel141", "ppLabel146", "ppLabel136", "ppLabel448", "ppLabel182", "ppLabel239",
+     "ppLabel292", "ppLabel390"},
+    {"ppLabel362", "ppLabel364", "ppLabel366", "ppLabel475", "ppLabel356", "ppLabel358",
+     "ppLabel360", "ppLabel417"},
+    {"myChkBxBordero4", "myChkBxBordero5", "myChkBxBordero6", "myCheckBox18", "myChkBxBordero1",
+     "myChkBxBordero2", "myChkBxBordero3", "myCheckBox15"},
+};
+
+enum Campo {
+    RegiaoVenda,
+    TipoBaixa,
+    EmpresaLocal,
+    Empresa,
+    EspecieCobranca,
+    Banco,
+    Agente,
+    Matriz,
+    Cliente,
+    EspecieTitulo,
+    Indice,
+    TipoCliente
+};
+
+const char* const kNomes[8] = {
+    "ppRelatorioCliente",       "ppRelatorioVencimento",         "ppRelatorioAgente",
+    "ppRelatorioEspCobranca",   "ppRelatorioClienteSimples",     "ppRelatorioVencimentoSimples",
+    "ppRelatorioAgenteSimples", "ppRelatorioEspCobrancaSimples",
+};
+
+const QString kNumero = QStringLiteral("#,0.00;-#,0.00");
+const QString kMoeda = QStringLiteral(",0.00");
+const QString kData = QStringLiteral("dd/mm/yyyy");
+
+// The amounts summed by the simple layouts and printed by the index summaries.
+const char* const kValores[] = {
+    "VALOR",           "ABATIMENTO",       "VALOR_PENDENTE", "VALOR_ACRESCIMOS",
+    "VALOR_DESCONTOS", "VALOR_ATUALIZADO", "VALOR_BRUTO",    "ACRESCIMO",
+    "DESCONTO",        "VALOR_LIQUIDADO"};
+
+FontSpec fonte(qreal pontos, bool negrito = false, bool italico = false) {
+    FontSpec f;
+    f.pointSize = pontos;
+    f.bold = negrito;
+    f.italic = italico;
+    return f;
+}
+
+template <typename T> T* texto(T* componente, const FontSpec& f, Qt::Alignment alinhamento) {
+    componente->setFont(f);
+    componente->setAlignment(alinhamento);
+    return componente;
+}
+
+Label* rotulo(Band& band, const QRectF& caixa, const QString& texto_, const FontSpec& f,
+              Qt::Alignment alinhamento = Qt::AlignLeft) {
+    return texto(band.add<Label>(caixa, texto_), f, alinhamento);
+}
+
+struct Coluna {
+    QString titulo;
+    QString campo;
+    QString formato;
+    Qt::Alignment alinhamento;
+    qreal esquerda;
+    qreal largura;
+    qreal pontos;
+    bool apagada; // left empty on a title's continuation rows
+};
+
+// The detail columns of one layout. Positions follow the customer layout; where a layout drops
+// the issue date, the columns up to the client shift left and the client column takes the room.
+std::vector<Coluna> colunasDetalhe(QuebraRelatorio quebra, bool simples) {
+    const bool cliente = quebra == QuebraRelatorio::Cliente;
+    const bool vencimento = quebra == QuebraRelatorio::Vencimento;
+    const bool completo = !simples;
+    const qreal pontos = cliente && completo ? 6.0 : 5.0;
+    constexpr Qt::Alignment E = Qt::AlignLeft;
+    constexpr Qt::Alignment D = Qt::AlignRight;
+    constexpr Qt::Alignment C = Qt::AlignHCenter;
+
+    std::vector<Coluna> c;
+    auto add = [&](const QString& titulo, const char* campo, const QString& formato,
+                   Qt::Alignment alinhamento, qreal esquerda, qreal largura, bool apagada) {
+        c.push_back({titulo, QString::fromLatin1(campo), formato, alinhamento, esquerda, largura,
+                     pontos, apagada});
+        return &c.back();
+    };
+    add("Emp", "CODIGO_EMPRESA", {}, D, 2.4, 4.5, true);
+    add("Tipo", "TIPO_DOC", {}, E, 7.4, 4.8, true);
+    add("Esp", "ESPECIE", {}, E, 13.0, 4.5, true);
+    add(cliente ? "Cob" : "Cobr", "ESPECIE_COBRANCA", {}, E, 18.0, 5.0, true);
+    if (cliente) {
+        add("Emissão", "DATA_EMISSAO", kData, E, 23.0, 9.8, true);
+        add("Chave", "SEQUENCIAL_TITULO_RECEBER", {}, D, 33.3, 10.1, true);
+        add("Título", "NUMERO_TITULO", {}, E, 44.5, 18.5, true);
+        add("Agente", "REPRESENTANTE", {}, E, 63.5, 34.1, true)->pontos = 4.0;
+    } else {
+        add("Chave", "SEQUENCIAL_TITULO_RECEBER", {}, D, 23.0, 10.1, true);
+        add("Título", "NUMERO_TITULO", {}, E, 34.2, 18.5, true);
+        Coluna* sacado = add("Sacado", "CLIENTE", {}, E, 53.2, 44.4, true);
+        if (completo && !vencimento)
+            sacado->pontos = 4.0;
+    }
+    // The customer's simple layout keeps the original due date on continuation rows.
+    add(simples ? "Venc.Orig." : "Venc. Orig.", "DATA_VENCIMENTO_ORIGINAL",
+        vencimento ? QString() : kData, E, 97.9, 13.2, !(cliente && simples));
+    if (!vencimento)
+        add("Vencimento", "DATA_VENCIMENTO", kData, E, 111.7, 11.6, true);
+    add("Banco", "CODIGO_BANCO", {}, E, 124.9, 5.0, true);
+    add("Valor", "VALOR", kMoeda, D, 129.6, 12.4, true);
+    Coluna* abatimento = add("Abatimento", "ABATIMENTO", kNumero, D, 143.1, 12.4, false);
+    if (vencimento && completo)
+        abatimento->pontos = 6.0;
+    add("Pendente", "VALOR_PENDENTE", kMoeda, D, 156.6, 14.8, false);
+    add("Acréscimos", "VALOR_ACRESCIMOS", kMoeda, D, 172.0, 12.4, false);
+    add(vencimento && completo ? "Desconto" : "Descontos", "VALOR_DESCONTOS", kMoeda, D, 185.7,
+        10.6, false);
+    add("Atualizado", "VALOR_ATUALIZADO", kMoeda, D, 197.6, 12.2, false);
+    const QString liquidacao = simples || vencimento ? kData : QString();
+    if (vencimento) {
+        add("TP", "TIPO_BAIXA", {}, C, 210.6, 3.0, false);
+        add("Liquidação", "DATA_LIQUIDACAO", liquidacao, E, 213.8, 9.6, false);
+    } else {
+        add("Liquidação", "DATA_LIQUIDACAO", liquidacao, E, 210.6, 12.4, false);
+    }
+    add("Bruto", "VALOR_BRUTO", kMoeda, D, 223.6, 12.4, false);
+    add(cliente ? (simples ? "Acréscimo" : "Acrés.") : "Acrésc.", "ACRESCIMO", kMoeda, D, 236.8,
+        10.6, false);
+    add(vencimento ? "Desc." : "Desc", "DESCONTO", kMoeda, D, 247.9, 9.0, false);
+    add("Liquidado", "VALOR_LIQUIDADO", kMoeda, D, 257.4, 11.9, false);
+    add("Acumulado", "ACUMULADO", kMoeda, D, 270.4, 12.2, false)->pontos = 5.0;
+    add("Atr.", "DIAS_ATRASO", {}, C, 283.1, 8.2, false);
+    return c;
+}
+
+const Coluna& colunaDe(const std::vector<Coluna>& colunas, const QString& campo) {
+    for (const Coluna& c : colunas) {
+        if (c.campo == campo)
+            return c;
+    }
+    return colunas.front(); // every amount is a column of every layout
+}
+
+} // namespace
+
+struct LayoutsRelatorio::Layout {
+    int indice = 0;
+    QuebraRelatorio quebra = QuebraRelatorio::Cliente;
+    bool simples = false;
+    Report relatorio;
+    std::vector<Coluna> colunas;
+
+    Image* logo = nullptr;
+    bool logoCarregado = false; // never reset: the logo is read once per layout
+    Label* usuario = nullptr;
+    Label* bordero = nullptr;
+    CheckBox* pendentes = nullptr;
+    CheckBox* liquidados = nullptr;
+    CheckBox* titulosBordero = nullptr;
+    std::array<CheckBox*, 6> origens{};
+    std::array<Label*, kCampos> rotulos{};
+    std::vector<Component*> abatimento; // shown only while abatement lines are asked for
+    std::vector<Component*> apagadas;
+    SubReport* linhasAbatimento = nullptr;
+    SubReport* resumoGrupo = nullptr;
+    SubReport* resumoGeral = nullptr;
+    SubReport* cotacoes = nullptr;
+};
+
+namespace {
+
+using Layout = LayoutsRelatorio::Layout;
+
+void montaCabecalhoPagina(Layout& l, qreal largura) {
+    Band& band = l.relatorio.pageHeader();
+    band.setHeight(54.0);
+
+    l.logo = band.add<Image>(QRectF(0, 0, 42.9, 14.8));
+    l.logo->setName(QStringLiteral("ppImageLogo"));
+    rotulo(band, QRectF(150.0, 1.0, 131.8, 9.0), QStringLiteral("Títulos Receber"), fonte(20, true),
+           Qt::AlignRight);
+    band.add<Line>(QRectF(0, 15.6, largura, 0));
+
+    const FontSpec legenda = fonte(7, true, true);
+    const FontSpec valor = fonte(7, false, true);
+    auto linha = [](int i) { return 17.0 + 3.0 * i; };
+    auto valorEm = [&](qreal x, int i, qreal w, int campo) {
+        Label* label = rotulo(band, QRectF(x, linha(i), w, 3.0), {}, valor);
+        if (campo >= 0) {
+            label->setName(QString::fromLatin1(kRotulos[campo][l.indice]));
+            l.rotulos[campo] = label;
+        }
+        return label;
+    };
+    const bool semDoisPontos =
+        l.quebra == QuebraRelatorio::Agente || l.quebra == QuebraRelatorio::EspCobranca;
+    const std::pair<QString, int> esquerda[] = {
+        {semDoisPontos ? "Empresa Local" : "Empresa Local:", EmpresaLocal},
+        {"Espécie Cobranca:", EspecieCobranca},
+        {"Banco:", Banco},
+        {"Cliente:", Cliente},
+        {"Tipo Cliente:", TipoCliente},
+        {"Região Venda:", RegiaoVenda},
+        {"Tipo Baixa", TipoBaixa},
+    };
+    for (int i = 0; i < 7; ++i) {
+        rotulo(band, QRectF(0, linha(i), 24.6, 3.0), esquerda[i].first, legenda, Qt::AlignRight);
+        valorEm(26.2, i, 116.0, esquerda[i].second);
+    }
+    rotulo(band, QRectF(0, linha(7), 24.6, 3.0), QStringLiteral("Objeto de Custo:"), legenda,
+           Qt::AlignRight);
+    texto(band.add<DataText>(QRectF(26.2, linha(7), 116.0, 3.0), "P_OBJETO_CUSTO"), valor,
+          Qt::AlignLeft);
+
+    const std::pair<QString, int> direita[] = {
+        {"Empresa:", Empresa}, {"Espécie Título:", EspecieTitulo},
+        {"Índice:", Indice},   {"Matriz:", Matriz},
+        {"Agente:", Agente},   {"Borderô:", -1},
+    };
+    for (int i = 0; i < 6; ++i) {
+        rotulo(band, QRectF(118.0, linha(i), 25.1, 3.0), direita[i].first, legenda, Qt::AlignRight);
+        Label* label = valorEm(144.7, i, largura - 144.7, direita[i].second);
+        if (direita[i].second < 0)
+            l.bordero = label;
+    }
+
+    auto caixa = [&](int coluna, int i, const QString& texto_) {
+        const qreal x = 144.7 + 20.6 * coluna;
+        auto* box = band.add<CheckBox>(QRectF(x, linha(i) - 0.6, 3.2, 4.2));
+        rotulo(band, QRectF(x + 4.2, linha(i), 16.0, 3.0), texto_, valor);
+        return box;
+    };
+    l.pendentes = caixa(0, 6, QStringLiteral("Pendentes"));
+    l.liquidados = caixa(1, 6, QStringLiteral("Liquidados"));
+    l.titulosBordero = caixa(2, 6, QStringLiteral("Imprimir Títulos Borderô"));
+    l.titulosBordero->setName(QString::fromLatin1(kRotulos[kCampos][l.indice]));
+    const QString origens[] = {"Adiantamento", "Contrato",    "Conversão",
+                               "Diversos",     "Faturamento", "Previsões"};
+    for (int i = 0; i < 6; ++i)
+        l.origens[i] = caixa(i, 7, origens[i]);
+
+    band.add<Line>(QRectF(0, 44.2, largura, 0));
+    const bool referencia = l.indice == 0;
+    rotulo(band, QRectF(211.7, 45.4, 59.8, 2.6),
+           referencia ? QStringLiteral("Liquidação Realizadas")
+                      : QStringLiteral("Liquidações Realizadas"),
+           fonte(6), Qt::AlignHCenter);
+    band.add<Line>(QRectF(211.7, 48.3, 59.8, 0));
+    for (const Coluna& c : l.colunas) {
+        Label* titulo = rotulo(band, QRectF(c.esquerda, 50.3, c.largura, 2.6), c.titulo, fonte(6),
+                               c.alinhamento);
+        if (c.campo == QLatin1String("ABATIMENTO"))
+            l.abatimento.push_back(titulo);
+    }
+}
+
+void montaRodapePagina(Layout& l, qreal largura) {
+    Band& band = l.relatorio.pageFooter();
+    band.setHeight(4.2);
+    const FontSpec f = fonte(8);
+    band.add<Line>(QRectF(0, 0, largura, 0));
+    rotulo(band, QRectF(4.0, 0.4, 70.0, 3.5), QStringLiteral("Corvanta Software"), f);
+    l.usuario = rotulo(band, QRectF(80.4, 0.4, 120.0, 3.5), {}, f);
+    rotulo(band, QRectF(208.8, 0.4, 13.0, 3.5), QStringLiteral("Emissão:"), f);
+    texto(band.add<SystemValue>(QRectF(222.5, 0.4, 30.0, 3.5),
+                                SystemValue::Value::GenerationDateTime,
+                                QStringLiteral("dd/mm/yyyy hh:mm")),
+          f, Qt::AlignLeft);
+    texto(band.add<SystemValue>(QRectF(246.3, 0.4, 40.0, 3.5), SystemValue::Value::PageNOfM), f,
+          Qt::AlignRight);
+}
+
+void montaCabecalhoGrupo(Layout& l, Band& band, qreal largura) {
+    band.setHeight(4.0);
+    const bool vencimento = l.quebra == QuebraRelatorio::Vencimento;
+    band.add<FilledRect>(QRectF(0, 0, largura, 4.0),
+                         vencimento ? QColor(0xF2, 0xF2, 0xF2) : QColor(0xE9, 0xE9, 0xE9));
+    const FontSpec f = fonte(vencimento ? 9 : 8);
+    const FontSpec legenda = fonte(vencimento ? 9 : 8, true);
+    auto campo = [&](qreal x, qreal w, const char* coluna, const QString& formato = {}) {
+        texto(band.add<DataText>(QRectF(x, 0.3, w, 3.5), coluna, formato), f, Qt::AlignLeft);
+    };
+    switch (l.quebra) {
+    case QuebraRelatorio::Cliente:
+        rotulo(band, QRectF(1.0, 0.3, 12.0, 3.5), QStringLiteral("Cliente:"), legenda);
+        campo(13.5, 81.0, "CLIENTE");
+        rotulo(band, QRectF(96.0, 0.3, 9.0, 3.5), QStringLiteral("Fone:"), legenda);
+        campo(105.5, 30.0, "FONE");
+        rotulo(band, QRectF(137.0, 0.3, 13.0, 3.5), QStringLiteral("Contato:"), legenda);
+        campo(150.5, 80.0, "CONTATO_FINANCEIRO");
+        break;
+    case QuebraRelatorio::Vencimento:
+        rotulo(band, QRectF(1.0, 0.2, 28.0, 3.8), QStringLiteral("Data Vencimento:"), legenda);
+        campo(30.0, 30.0, "DATA_VENCIMENTO", kData);
+        break;
+    case QuebraRelatorio::Agente:
+        rotulo(band, QRectF(1.0, 0.3, 12.0, 3.5), QStringLiteral("Agente:"), legenda);
+        campo(13.5, 120.0, "REPRESENTANTE");
+        break;
+    case QuebraRelatorio::EspCobranca:
+        rotulo(band, QRectF(1.0, 0.3, 31.0, 3.5), QStringLiteral("Espécie de Cobrança:"), legenda);
+        campo(32.5, 120.0, "DESC_ESPECIE_COBRANCA");
+        break;
+    }
+}
+
+// "SubTotal" or "Total Geral" and the ten sums, each under its column.
+void linhaTotais(Layout& l, Band& band, qreal y, const QString& titulo, const Group* zera) {
+    rotulo(band, QRectF(98.0, y, 30.0, 2.6), titulo, fonte(5, true), Qt::AlignRight);
+    for (const char* valor : kValores) {
+        const Coluna& c = colunaDe(l.colunas, QString::fromLatin1(valor));
+        auto* soma =
+            texto(band.add<SumValue>(QRectF(c.esquerda, y, c.largura, 2.6), c.campo, zera, kNumero),
+                  fonte(5), Qt::AlignRight);
+        if (c.campo == QLatin1String("ABATIMENTO"))
+            l.abatimento.push_back(soma);
+    }
+}
+
+// One line per index: code, description and the amounts under their detail columns.
+void linhaIndices(Layout& l, Report& filho, qreal pontosTexto, qreal pontosValor, bool comBruto) {
+    Band& band = filho.detail();
+    band.setHeight(2.9);
+    const FontSpec f = fonte(pontosTexto, true, true);
+    texto(band.add<DataText>(QRectF(2.9, 0, 3.7, 2.9), "CODIGO_INDICE"), f, Qt::AlignRight);
+    rotulo(band, QRectF(6.9, 0, 1.6, 2.9), QStringLiteral("-"), f);
+    texto(band.add<DataText>(QRectF(8.7, 0, 63.2, 2.9), "DESCRICAO_INDICE"), f, Qt::AlignLeft);
+    for (const char* valor : kValores) {
+        const QString campo = QString::fromLatin1(valor);
+        if (!comBruto && campo == QLatin1String("VALOR_BRUTO"))
+            continue;
+        const Coluna& c = colunaDe(l.colunas, campo);
+        auto* dado =
+            texto(band.add<DataText>(QRectF(c.esquerda, 0, c.largura, 2.9), campo, kNumero),
+                  fonte(pontosValor), Qt::AlignRight);
+        if (campo == QLatin1String("ABATIMENTO"))
+            l.abatimento.push_back(dado);
+    }
+}
+
+} // namespace
+
+LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts ganchos)
+    : fontes_(fontes)
+    , ganchos_(std::move(ganchos)) {
+    for (int indice = 0; indice < 8; ++indice) {
+        auto l = std::make_unique<Layout>();
+        l->indice = indice;
+        l->quebra = static_cast<QuebraRelatorio>(indice % 4);
+        l->simples = indice >= 4;
+        l->colunas = colunasDetalhe(l->quebra, l->simples);
+        Layout& lay = *l;
+        Report& r = lay.relatorio;
+        r.setName(QString::fromLatin1(kNomes[indice]));
+        r.pageSetup().paper = QPageSize::A4;
+        r.pageSetup().orientation = QPageLayout::Landscape;
+        r.pageSetup().marginsMm = QMarginsF(3.81, 6.35, 1.27, 11.684);
+        r.setDataSource(fontes_.titulos, true);
+        const qreal largura = r.pageSetup().bodyWidthMm();
+        const bool clienteSimples = indice == 4;
+        const bool cliente = lay.quebra == QuebraRelatorio::Cliente;
+
+        montaCabecalhoPagina(lay, largura);
+        montaRodapePagina(lay, largura);
+
+        Group& objeto = r.addGroup(QStringLiteral("COD_OBJ_CUSTO"));
+        objeto.setKeepTogether(true);
+        objeto.setReprintHeader(!clienteSimples);
+        Band& cabObjeto = objeto.header();
+        cabObjeto.setHeight(4.6);
+        cabObjeto.add<Line>(QRectF(0, 0, largura, 0));
+        rotulo(cabObjeto, QRectF(1.0, 0.5, 25.0, 3.5), QStringLiteral("Objeto de Custo:"),
+               fonte(8, true));
+        texto(cabObjeto.add<DataText>(QRectF(27.0, 0.5, 200.0, 3.5), "DESC_OBJ_CUSTO"), fonte(8),
+              Qt::AlignLeft);
+        cabObjeto.add<Line>(QRectF(0, 4.3, largura, 0));
+        if (clienteSimples) {
+            objeto.footer().setHeight(1.0);
+            objeto.footer().add<Line>(QRectF(0, 0.5, largura, 0));
+        }
+
+        static const char* const quebras[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
+                                              "ID_ESPECIE_COBRANCA"};
+        Group& segundo = r.addGroup(QString::fromLatin1(quebras[indice % 4]));
+        segundo.setKeepTogether(false);
+        segundo.setReprintHeader(true);
+        montaCabecalhoGrupo(lay, segundo.header(), largura);
+        Band& rodGrupo = segundo.footer();
+        rodGrupo.setCanGrow(true);
+        if (cliente) {
+            rodGrupo.add<Line>(QRectF(0, 0, largura, 0));
+            rotulo(rodGrupo, QRectF(1.0, 0.6, 20.0, 2.6), QStringLiteral("Limite Crédito"),
+                   fonte(6, true));
+            texto(rodGrupo.add<DataText>(QRectF(21.0, 0.6, 22.0, 2.6), "LIMITE_CREDITO", kMoeda),
+                  fonte(6, true), Qt::AlignRight);
+        }
+        if (lay.simples) {
+            rodGrupo.setHeight(3.4);
+            if (!cliente)
+                rodGrupo.add<Line>(QRectF(0, 0, largura, 0));
+            linhaTotais(lay, rodGrupo, 0.6, QStringLiteral("SubTotal"), &segundo);
+        } else {
+            static const char* const titulos[] = {
+                "Resumo de Índices do Cliente", "Resumo de Índices do Vencimento",
+                "Resumo de Índices do Agente", "Resumo de Índices da Espécie de Cobrança"};
+            const qreal topo = cliente ? 5.0 : 0.0;
+            rodGrupo.setHeight(topo + 0.5);
+            lay.resumoGrupo = rodGrupo.add<SubReport>(QRectF(0, topo, largura, 0.5));
+            Report& filho = lay.resumoGrupo->report();
+            filho.setName(QStringLiteral("ppResumo"));
+            filho.setDataSource(fontes_.resumoGrupo, true);
+            filho.title().setHeight(4.0);
+            rotulo(filho.title(), QRectF(3.2, 0.3, 120.0, 3.2),
+                   QString::fromUtf8(titulos[indice % 4]), fonte(7, true, true));
+            filho.title().add<Line>(QRectF(0, 3.7, largura, 0));
+            const bool maior = indice <= 1;
+            linhaIndices(lay, filho, maior ? 7 : 6, maior ? 6 : 5, !cliente);
+            rodGrupo.setBeforePrint([this, &lay](BandEvent& e) { antesRodapeGrupo(lay, e); });
+        }
+
+        Group& titulo = r.addGroup(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
+        Band& rodTitulo = titulo.footer();
+        const qreal alturaTitulo = clienteSimples ? 3.4 : 4.0;
+        rodTitulo.setHeight(alturaTitulo);
+        rodTitulo.setCanGrow(true);
+        lay.linhasAbatimento = rodTitulo.add<SubReport>(QRectF(0, 0, largura, alturaTitulo));
+        {
+            Report& filho = lay.linhasAbatimento->report();
+            filho.setName(QStringLiteral("ppAbatimento"));
+            filho.setDataSource(fontes_.abatimento, false);
+            Band& d = filho.detail();
+            d.setHeight(2.1);
+            texto(d.add<DataText>(QRectF(6.4, 0, 10.0, 2.1), "TIPO_DOC"), fonte(5), Qt::AlignLeft);
+            const Coluna& c = colunaDe(lay.colunas, QStringLiteral("ABATIMENTO"));
+            texto(d.add<DataText>(QRectF(c.esquerda, 0, c.largura, 2.1), "ABATIMENTO",
+                                  indice == 1 ? kNumero : QString()),
+                  fonte(5), Qt::AlignRight);
+            const qreal x = c.esquerda + c.largura + 1.0;
+            texto(d.add<DataText>(QRectF(x, 0, largura - x - 1.8, 2.1), "OBSERVACAO"), fonte(5),
+                  Qt::AlignLeft);
+        }
+        rodTitulo.setBeforePrint([this, &lay](BandEvent& e) { antesRodapeTitulo(lay, e); });
+        rodTitulo.setAfterPrint([this](BandEvent&) {
+            if (fontes_.abatimento)
+                fontes_.abatimento->close();
+        });
+
+        Band& detalhe = r.detail();
+        detalhe.setHeight(2.6);
+        for (const Coluna& c : lay.colunas) {
+            auto* dado = texto(
+                detalhe.add<DataText>(QRectF(c.esquerda, 0, c.largura, 2.6), c.campo, c.formato),
+                fonte(c.pontos), c.alinhamento);
+            dado->setName(c.campo);
+            if (c.apagada)
+                lay.apagadas.push_back(dado);
+            if (c.campo == QLatin1String("ABATIMENTO"))
+                lay.abatimento.push_back(dado);
+        }
+        detalhe.setBeforePrint([this, &lay](BandEvent& e) { antesDetalhe(lay, e); });
+        detalhe.setAfterPrint([this, &lay](BandEvent& e) { depoisDetalhe(lay, e); });
+
+        Band& sumario = r.summary();
+        if (lay.simples) {
+            sumario.setHeight(3.4);
+            sumario.add<Line>(QRectF(0, 0, largura, 0));
+            linhaTotais(lay, sumario, 0.6, QStringLiteral("Total Geral"), nullptr);
+        } else {
+            sumario.setHeight(11.4);
+            sumario.setCanGrow(true);
+            lay.resumoGeral = sumario.add<SubReport>(QRectF(0, 2.6, largura, 8.8));
+            Report& geral = lay.resumoGeral->report();
+            geral.setName(QStringLiteral("ppResumoGeral"));
+            geral.setDataSource(fontes_.resumoGeral, true);
+            Band& t = geral.title();
+            t.setHeight(8.5);
+            rotulo(t, QRectF(3.2, 0.5, 16.9, 3.2), QStringLiteral("Resumo Geral"),
+                   fonte(7, true, true), Qt::AlignRight);
+            rotulo(t, QRectF(5.0, 4.2, 20.0, 3.2), QStringLiteral("Índice"), fonte(7, true, true));
+            t.add<Line>(QRectF(0, 8.2, largura, 0));
+            linhaIndices(lay, geral, 6, 5, true);
+
+            Band& fim = geral.summary();
+            fim.setHeight(8.5);
+            fim.setCanGrow(true);
+            lay.cotacoes = fim.add<SubReport>(QRectF(0, 4.5, 40.0, 4.0));
+            Report& cot = lay.cotacoes->report();
+            cot.setName(QStringLiteral("ppSubRelatorio"));
+            cot.setDataSource(fontes_.cotacoes, true);
+            Band& ct = cot.title();
+            ct.setHeight(7.4);
+            const FontSpec f = fonte(7, true, true);
+            rotulo(ct, QRectF(0, 0.3, 22.8, 3.2), QStringLiteral("Cotação Índices -"), f,
+                   Qt::AlignRight);
+            texto(ct.add<DataText>(QRectF(23.4, 0.3, 20.0, 3.2), "DATA"), fonte(7, false, true),
+                  Qt::AlignLeft);
+            rotulo(ct, QRectF(1.9, 3.5, 15.0, 3.2), QStringLiteral("Índice"), f);
+            rotulo(ct, QRectF(20.1, 3.5, 17.2, 3.2), QStringLiteral("Valor"), f, Qt::AlignRight);
+            ct.add<Line>(QRectF(0, 6.9, 37.6, 0));
+            Band& cd = cot.detail();
+            cd.setHeight(3.2);
+            texto(cd.add<DataText>(QRectF(1.9, 0, 17.2, 3.2), "INDICE"), fonte(7), Qt::AlignLeft);
+            texto(cd.add<DataText>(QRectF(20.1, 0, 17.2, 3.2), "VALOR", kNumero), fonte(7),
+                  Qt::AlignRight);
+            fim.setBeforePrint([this, &lay](BandEvent&) { antesCotacoes(lay); });
+        }
+
+        r.setBeforePrint([this, &lay] { inicioRelatorio(lay); });
+        r.pageHeader().setBeforePrint([this, &lay](BandEvent&) { cabecalhoPagina(lay); });
+        layouts_[indice] = std::move(l);
+    }
+}
+
+LayoutsRelatorio::~LayoutsRelatorio() = default;
+
+Report& LayoutsRelatorio::layout(TipoLayout tipo, QuebraRelatorio quebra) {
+    int item = static_cast<int>(quebra);
+    if (item < 0 || item > 3)
+        item = 3;
+    return layouts_[(tipo == TipoLayout::Simples ? 4 : 0) + item]->relatorio;
+}
+
+Report* LayoutsRelatorio::layout(const QString& nome) {
+    for (auto& l : layouts_) {
+        if (l->relatorio.name() == nome)
+            return &l->relatorio;
+    }
+    return nullptr;
+}
+
+void LayoutsRelatorio::inicioRelatorio(Layout& l) {
+    // Every generation compares its first row with nothing, so a regenerated report (or a title
+    // key that happens to equal the previous run's last) never starts on a blanked row.
+    ultimoTitulo_.reset();
+
+    for (Component* c : l.abatimento)
+        c->setVisible(opcoes_.abatimento);
+    l.linhasAbatimento->report().detail().setVisible(opcoes_.abatimento);
+
+    if (l.logo->isVisible() && !l.logoCarregado) {
+        // Marked before the attempt: a company whose logo fails to load is not asked again.
+        l.logoCarregado = true;
+        try {
+            if (ganchos_.logotipo)
+                l.logo->setImage(ganchos_.logotipo());
+        } catch (...) {
+            l.logo->clear();
+        }
+    }
+
+    l.usuario->setText(QStringLiteral("Usuário: ") +
+                       (ganchos_.usuario ? ganchos_.usuario() : QString()));
+    for (int i = 0; i < 6; ++i)
+        l.origens[i]->setChecked(opcoes_.origens[i]);
+    l.bordero->setText(opcoes_.borderoTexto == QLatin1String("0")
+                           ? opcoes_.borderoTexto + QStringLiteral(" - ") + opcoes_.borderoRotulo
+                           : opcoes_.borderoRotulo);
+
+    const TextosCabecalho& t = opcoes_.cabecalho;
+    const QString* textos[kCampos] = {&t.regiaoVenda,   &t.tipoBaixa,       &t.empresaLocal,
+                                      &t.empresa,       &t.especieCobranca, &t.banco,
+                                      &t.agente,        &t.matriz,          &t.cliente,
+                                      &t.especieTitulo, &t.indice,          &t.tipoCliente};
+    for (int i = 0; i < kCampos; ++i)
+        l.rotulos[i]->setText(*textos[i]);
+    l.titulosBordero->setChecked(t.imprimirTitulosBordero);
+}
+
+void LayoutsRelatorio::cabecalhoPagina(Layout& l) {
+    switch (opcoes_.situacao) {
+    case 0:
+        l.pendentes->setChecked(true);
+        l.liquidados->setChecked(false);
+        break;
+    case 1:
+        l.pendentes->setChecked(false);
+        l.liquidados->setChecked(true);
+        break;
+    case 2:
+        l.pendentes->setChecked(true);
+        l.liquidados->setChecked(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void LayoutsRelatorio::antesDetalhe(Layout& l, const BandEvent& e) {
+    const double titulo = e.value(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).toDouble();
+    const bool continuacao = ultimoTitulo_.has_value() && *ultimoTitulo_ == titulo;
+    for (Component* c : l.apagadas)
+        c->setVisible(!continuacao);
+}
+
+void LayoutsRelatorio::depoisDetalhe(Layout& l, const BandEvent& e) {
+    if (!l.simples && e.printed() && ganchos_.insereClausulaIn) {
+        const QVariant indice = e.value(QStringLiteral("CODIGO_INDICE"));
+        ganchos_.insereClausulaIn(1, indice.isNull() ? 0.0 : indice.toDouble());
+    }
+    ultimoTitulo_ = e.value(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).toDouble();
+}
+
+void LayoutsRelatorio::antesRodapeTitulo(Layout&, const BandEvent& e) {
+    bool visivel = false;
+    DataSource* fonte = fontes_.abatimento;
+    if (opcoes_.abatimento && fonte && ganchos_.abreAbatimento &&
+        e.value(QStringLiteral("ABATIMENTO")).toDouble() > 0) {
+        fonte->close();
+        ganchos_.abreAbatimento(e);
+        if (fonte->isOpen()) {
+            fonte->first();
+            visivel = !fonte->eof();
+        }
+    }
+    e.band().setVisible(visivel);
+}
+
+void LayoutsRelatorio::antesRodapeGrupo(Layout& l, const BandEvent& e) {
+    bool visivel = false;
+    DataSource* fonte = fontes_.resumoGrupo;
+    if (opcoes_.resumoIndices && fonte && ganchos_.preparaResumoGrupo) {
+        ganchos_.preparaResumoGrupo(e);
+        if (fonte->isOpen()) {
+            fonte->first();
+            const int coluna = fonte->indexOf(QStringLiteral("TOTAL_LINHAS"));
+            visivel = coluna >= 0 && !fonte->eof() && fonte->value(coluna).toInt() > 1;
+        }
+    }
+    l.resumoGrupo->setVisible(visivel);
+    if (!visivel && fonte && fonte->isOpen())
+        fonte->close();
+}
+
+void LayoutsRelatorio::antesCotacoes(Layout& l) {
+    bool visivel = false;
+    DataSource* fonte = fontes_.cotacoes;
+    if (fonte && ganchos_.abreCotacoes) {
+        fonte->close();
+        ganchos_.abreCotacoes();
+        if (fonte->isOpen()) {
+            fonte->first();
+            visivel = !fonte->eof();
+        }
+    }
+    l.cotacoes->setVisible(visivel);
+    if (!visivel && fonte && fonte->isOpen())
+        fonte->close();
+}
