@@ -1,12 +1,88 @@
 #pragma once
 
-#include "forms/C_Print_Form5.h"
+#include "C_RTituloReceberAberto.h"
+#include "ConsultasRelatorio.h"
+
+#include <QVariant>
+
+class TF_PesquisaGlobal5;
 
 // The general receivables report window, "Relatório Títulos Receber Geral". The host opens it
 // through Ex_F_RTituloReceberAberto; a modal window is freed when it closes, a non-modal one only
 // hides and goes with the library's application object.
-class TF_RTituloReceberAberto : public TF_Print_Form5 {
+//
+// Searches go through the library's one lookup dialog, which the window does not own: it is given
+// at construction or through setPesquisaGlobal. A search without a dialog fails with a message.
+//
+// Handlers are public so that code (the F3 key, the report run) can run them as a click or a
+// focus change would; called directly they may throw (Abort after a rejected value).
+class TF_RTituloReceberAberto : public TCF_RTituloReceberAberto {
     Q_OBJECT
 public:
-    explicit TF_RTituloReceberAberto(QWidget* parent = nullptr);
+    explicit TF_RTituloReceberAberto(QWidget* parent = nullptr,
+                                     TF_PesquisaGlobal5* pesquisa = nullptr);
+
+    void setPesquisaGlobal(TF_PesquisaGlobal5* pesquisa) { F_PesquisaGlobal5 = pesquisa; }
+    TF_PesquisaGlobal5* pesquisaGlobal() const { return F_PesquisaGlobal5; }
+
+    // The filter values the controls hold, for a run.
+    FiltrosRelatorio LeFiltros() const;
+
+    // The report's queries; the texts that fit the user are chosen when the window is shown.
+    TConsultasRelatorio Consultas;
+
+    void rgPeriodoClick();
+    void rgSituacaoClick();
+
+    void b_regiaoClick();
+    void b_representanteClick();
+    void SpeedButton1Click();
+    void b_clienteClick();
+    void SpeedButton2Click();
+    void b_EspecieClick();
+    void b_indiceClick();
+    void b_bancoClick();
+    void b_tipobaixaClick();
+    void b_objCustoClick();
+    void Btn_BorderoClick();
+    void b_filialClick();
+    void btnEspeciesClick();
+    void btnEspeciesDescClick();
+
+    void NumEdit1Exit();
+    void NumEdit2Exit();
+    void NumEdit7Exit();
+    void NumEdit3Exit();
+    void NumEdit8Exit();
+    void NumEdit5Exit();
+    void edIndiceExit();
+    void NumEdit6Exit();
+    void NumEdit9Exit();
+    void nCodigoObjetoCustoExit();
+    void NumEdtBorderoExit();
+
+    // Whether the lookups and checks take the form narrowed to the user's sales regions
+    // (VISUALIZAR_REGIOES other than 1, or no employee row). Read anew on every call.
+    bool FormaRegional();
+
+protected:
+    void FormShow() override;
+    bool FormKeyPress(QKeyEvent& key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CarregaEmpresaLocal();
+    QVariant Pesquisa(const QString& sql, int resultField, int defaultField, int defaultOperator);
+    // Moves the focus to the field; stops silently when the field that had it rejected its value.
+    void FocaCampo(QWidget* campo);
+    // A rejected value: the focus goes back to the field, then the warning and the silent stop.
+    [[noreturn]] void Recusa(QWidget* campo, const QString& mensagem);
+    [[noreturn]] void Erro(QWidget* campo, const QString& mensagem);
+    void ListaEspecies(QPlainTextEdit* propria, QPlainTextEdit* outra);
+
+    TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+    // Set when an exit check rejects a value, so that a focus move can tell.
+    bool recusou_ = false;
+    // The text fields whose focus came from another control of this window.
+    QWidget* textoEntrado_ = nullptr;
 };
