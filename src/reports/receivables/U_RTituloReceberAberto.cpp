@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -73,6 +74,34 @@ bool deixaCampo(const QFocusEvent* evento) {
            evento->reason() != Qt::PopupFocusReason;
 }
 
+// Runs a plain text field's exit handler when the field is really left: the focus came in from
+// another control of the window and goes on to another one (a change of window or a pop-up
+// neither enters nor leaves, as with TNumEdit).
+class SaidaTexto : public QObject {
+public:
+    SaidaTexto(QLineEdit* campo, std::function<void()> saida)
+        : QObject(campo)
+        , saida_(std::move(saida)) {
+        campo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && deixaCampo(static_cast<QFocusEvent*>(event))) {
+            entrou_ = true;
+        } else if (event->type() == QEvent::FocusOut && entrou_ &&
+                   deixaCampo(static_cast<QFocusEvent*>(event))) {
+            entrou_ = false;
+            guarded(saida_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> saida_;
+    bool entrou_ = false;
+};
+
 } // namespace
 
 TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlobal5* pesquisa)
@@ -117,27 +146,9 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     saida(NumEdit9, &TF_RTituloReceberAberto::NumEdit9Exit);
     saida(nCodigoObjetoCusto, &TF_RTituloReceberAberto::nCodigoObjetoCustoExit);
     saida(NumEdtBordero, &TF_RTituloReceberAberto::NumEdtBorderoExit);
-    // The tax-number fields are plain text edits; their leaving is watched here.
-    NumEdit7->installEventFilter(this);
-    NumEdit3->installEventFilter(this);
-}
-
-bool TF_RTituloReceberAberto::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == NumEdit7 || watched == NumEdit3) {
-        if (event->type() == QEvent::FocusIn && deixaCampo(static_cast<QFocusEvent*>(event))) {
-            textoEntrado_ = static_cast<QWidget*>(watched);
-        } else if (event->type() == QEvent::FocusOut && textoEntrado_ == watched &&
-                   deixaCampo(static_cast<QFocusEvent*>(event))) {
-            textoEntrado_ = nullptr;
-            guarded([&] {
-                if (watched == NumEdit7)
-                    NumEdit7Exit();
-                else
-                    NumEdit3Exit();
-            });
-        }
-    }
-    return TCF_RTituloReceberAberto::eventFilter(watched, event);
+    // The tax-number fields are plain text edits; their own watcher tells when they are left.
+    new SaidaTexto(NumEdit7, [this] { NumEdit7Exit(); });
+    new SaidaTexto(NumEdit3, [this] { NumEdit3Exit(); });
 }
 
 void TF_RTituloReceberAberto::FormShow() {

@@ -68,7 +68,6 @@ public:
 protected:
     void FormShow() override;
     bool FormKeyPress(QKeyEvent& key) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CarregaEmpresaLocal();
@@ -83,6 +82,4 @@ private:
     TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
     // Set when an exit check rejects a value, so that a focus move can tell.
     bool recusou_ = false;
-    // The text fields whose focus came from another control of this window.
-    QWidget* textoEntrado_ = nullptr;
 };

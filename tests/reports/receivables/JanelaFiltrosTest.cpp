@@ -306,6 +306,67 @@ TEST_F(JanelaFiltrosTest, AgentOutsideTheRegionInTheRegionalForm) {
     EXPECT_EQ(j.Label8->text(), QStringLiteral("Rui"));
 }
 
+// Leaving a code field: its check, then its name label. A refused value keeps the focus on the
+// field; a code without a check is accepted even when nothing matches it.
+struct CasoSaida {
+    const char* usuario;
+    const char* campo;
+    const char* texto;
+    const char* label;
+    QString aviso;    // the warning box, if any
+    QString falha;    // the error window's text, if any
+    QString nome;     // the name label afterwards
+    QString textoFim; // the field's text afterwards
+};
+
+class LeavingAFieldTest : public JanelaFiltrosTest,
+                          public ::testing::WithParamInterface<CasoSaida> {};
+
+TEST_P(LeavingAFieldTest, ChecksAndNames) {
+    const CasoSaida& caso = GetParam();
+    TF_RTituloReceberAberto& j = janela(caso.usuario);
+    auto* campo = j.findChild<QLineEdit*>(QString::fromLatin1(caso.campo));
+    auto* label = j.findChild<QLabel*>(QString::fromLatin1(caso.label));
+    ASSERT_TRUE(campo != nullptr && label != nullptr);
+    const QString nomeAntes = label->text();
+    campo->setFocus(Qt::TabFocusReason);
+    campo->setText(QString::fromLatin1(caso.texto));
+    sai(j.NumEdit6);
+
+    EXPECT_EQ(modais->avisos, caso.aviso.isEmpty() ? QStringList{} : QStringList{caso.aviso});
+    EXPECT_EQ(falhas, caso.falha.isEmpty() ? QStringList{} : QStringList{caso.falha});
+    const bool recusado = !caso.aviso.isEmpty() || !caso.falha.isEmpty();
+    EXPECT_EQ(j.focusWidget(), recusado ? static_cast<QWidget*>(campo) : j.NumEdit6);
+    EXPECT_EQ(label->text(), recusado ? nomeAntes : caso.nome);
+    EXPECT_EQ(campo->text(), caso.textoFim);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LeavingAFieldTest,
+    ::testing::Values(
+        CasoSaida{"ANA", "NumEdit7", "111", "Label14", "", "", "Alfa", "111"},
+        CasoSaida{"ANA", "NumEdit7", "222", "Label14", "Este CNPJ não pertence a uma matriz!", "",
+                  "", ""},
+        CasoSaida{"BIA", "NumEdit7", "111", "Label14", "", "", "Alfa", "111"},
+        CasoSaida{"BIA", "NumEdit7", "222", "Label14",
+                  "O CNPJ não existe ou o usuário não tem permissão de visualiza-lo!", "", "", ""},
+        CasoSaida{"ANA", "NumEdit7", "0", "Label14", "", "", "< Todos >", "0"},
+        CasoSaida{"ANA", "NumEdit3", "222", "lbCliente", "", "", "Beta", "222"},
+        CasoSaida{"ANA", "NumEdit3", "999", "lbCliente", "", "", "", "999"},
+        CasoSaida{"BIA", "NumEdit3", "111", "lbCliente", "", "", "Alfa", "111"},
+        CasoSaida{"BIA", "NumEdit3", "222", "lbCliente", "Cliente não cadastrado para este agente!",
+                  "", "", "222"},
+        CasoSaida{"ANA", "edIndice", "2", "labelindice", "", "", "DOLAR", "2"},
+        CasoSaida{"ANA", "edIndice", "9", "labelindice", "", "Índice inválido !", "", "9"},
+        CasoSaida{"ANA", "nCodigoObjetoCusto", "5", "lblCodigoObjetoCusto", "", "", "Projeto X",
+                  "5"},
+        CasoSaida{"ANA", "nCodigoObjetoCusto", "6", "lblCodigoObjetoCusto", "",
+                  "Objeto de Custo Inválido", "", "6"},
+        CasoSaida{"ANA", "NumEdit8", "70", "Label20", "", "", "Varejista", "70"},
+        CasoSaida{"ANA", "NumEdit8", "71", "Label20", "", "", "", "71"},
+        CasoSaida{"ANA", "NumEdit5", "2", "labelEspecie", "", "", "SIMPLES", "2"},
+        CasoSaida{"ANA", "NumEdit5", "0", "labelEspecie", "", "", "< Todas >", "0"}));
+
 TEST_F(JanelaFiltrosTest, BorderoNotFoundLeavesZeroAndAnEmptyLabel) {
     TF_RTituloReceberAberto& j = janela();
     j.NumEdtBordero->setFocus(Qt::TabFocusReason);
