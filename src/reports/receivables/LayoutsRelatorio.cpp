@@ -5,6 +5,7 @@
 #include "report/DataSource.h"
 
 #include <QColor>
+#include <algorithm>
 #include <vector>
 
 using namespace report;
@@ -570,6 +571,7 @@ void LayoutsRelatorio::inicioRelatorio(Layout& l) {
     // Every generation compares its first row with nothing, so a regenerated report (or a title
     // key that happens to equal the previous run's last) never starts on a blanked row.
     ultimoTitulo_.reset();
+    abatimentoTitulo_ = 0;
 
     for (Component* c : l.abatimento)
         c->setVisible(opcoes_.abatimento);
@@ -628,6 +630,8 @@ void LayoutsRelatorio::antesDetalhe(Layout& l, const BandEvent& e) {
     const bool continuacao = ultimoTitulo_.has_value() && *ultimoTitulo_ == titulo;
     for (Component* c : l.apagadas)
         c->setVisible(!continuacao);
+    const double abatimento = e.value(QStringLiteral("ABATIMENTO")).toDouble();
+    abatimentoTitulo_ = continuacao ? std::max(abatimentoTitulo_, abatimento) : abatimento;
 }
 
 void LayoutsRelatorio::depoisDetalhe(Layout& l, const BandEvent& e) {
@@ -641,8 +645,11 @@ void LayoutsRelatorio::depoisDetalhe(Layout& l, const BandEvent& e) {
 void LayoutsRelatorio::antesRodapeTitulo(Layout&, const BandEvent& e) {
     bool visivel = false;
     DataSource* fonte = fontes_.abatimento;
-    if (opcoes_.abatimento && fonte && ganchos_.abreAbatimento &&
-        e.value(QStringLiteral("ABATIMENTO")).toDouble() > 0) {
+    // The footer prints on the title's last row, but the queries give the abatement on its
+    // first row only: decide on what any row of the title carried.
+    const double abatimento =
+        std::max(abatimentoTitulo_, e.value(QStringLiteral("ABATIMENTO")).toDouble());
+    if (opcoes_.abatimento && fonte && ganchos_.abreAbatimento && abatimento > 0) {
         fonte->close();
         ganchos_.abreAbatimento(e);
         if (fonte->isOpen()) {

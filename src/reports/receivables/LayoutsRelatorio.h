@@ -120,4 +120,5 @@ private:
     OpcoesLayouts opcoes_;
     std::array<std::unique_ptr<Layout>, 8> layouts_;
     std::optional<double> ultimoTitulo_;
+    double abatimentoTitulo_ = 0; // largest ABATIMENTO among the rows of the title being printed
 };

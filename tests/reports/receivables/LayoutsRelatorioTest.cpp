@@ -134,17 +134,20 @@ struct CasoLayout {
     const char* nome;
     TipoLayout tipo;
     QuebraRelatorio quebra;
+    const char* rotuloRegiao; // the header label that carries the sales-region filter
 };
 
 const CasoLayout kLayouts[] = {
-    {"ppRelatorioCliente", TipoLayout::Completo, QuebraRelatorio::Cliente},
-    {"ppRelatorioVencimento", TipoLayout::Completo, QuebraRelatorio::Vencimento},
-    {"ppRelatorioAgente", TipoLayout::Completo, QuebraRelatorio::Agente},
-    {"ppRelatorioEspCobranca", TipoLayout::Completo, QuebraRelatorio::EspCobranca},
-    {"ppRelatorioClienteSimples", TipoLayout::Simples, QuebraRelatorio::Cliente},
-    {"ppRelatorioVencimentoSimples", TipoLayout::Simples, QuebraRelatorio::Vencimento},
-    {"ppRelatorioAgenteSimples", TipoLayout::Simples, QuebraRelatorio::Agente},
-    {"ppRelatorioEspCobrancaSimples", TipoLayout::Simples, QuebraRelatorio::EspCobranca},
+    {"ppRelatorioCliente", TipoLayout::Completo, QuebraRelatorio::Cliente, "ppLabel41"},
+    {"ppRelatorioVencimento", TipoLayout::Completo, QuebraRelatorio::Vencimento, "ppLabel44"},
+    {"ppRelatorioAgente", TipoLayout::Completo, QuebraRelatorio::Agente, "ppLabel98"},
+    {"ppRelatorioEspCobranca", TipoLayout::Completo, QuebraRelatorio::EspCobranca, "ppLabel432"},
+    {"ppRelatorioClienteSimples", TipoLayout::Simples, QuebraRelatorio::Cliente, "ppLabel166"},
+    {"ppRelatorioVencimentoSimples", TipoLayout::Simples, QuebraRelatorio::Vencimento,
+     "ppLabel223"},
+    {"ppRelatorioAgenteSimples", TipoLayout::Simples, QuebraRelatorio::Agente, "ppLabel276"},
+    {"ppRelatorioEspCobrancaSimples", TipoLayout::Simples, QuebraRelatorio::EspCobranca,
+     "ppLabel374"},
 };
 
 void PrintTo(const CasoLayout& caso, std::ostream* os) {
@@ -304,8 +307,10 @@ TEST_P(CadaLayout, OneRowPrintsEveryColumnOnEachGeneration) {
 }
 
 TEST_P(CadaLayout, AbatementSwitchesCaptionColumnSumsSummariesAndLines) {
+    // Title 5001 carries its abatement on its first row only; its footer prints after a
+    // settlement row whose ABATIMENTO is 0, and its lines must print all the same.
     titulos.setRows(
-        {linhaTitulo({{"ABATIMENTO", 12.34}}),
+        {linhaTitulo({{"ABATIMENTO", 12.34}}), liquidacao(QDate(2024, 2, 15), 100.25),
          linhaTitulo({{"SEQUENCIAL_TITULO_RECEBER", 5002}, {"NUMERO_TITULO", "NF-2"}})});
     resumoGeral.setRows({linhaIndice(12.34)});
     instrucoes[5001] = {{"INST", 12.34, "Desconto pontualidade"}};
@@ -341,6 +346,14 @@ TEST_P(CadaLayout, WritesHeaderValuesUserAndGenerationTime) {
     const auto doc = gera(GetParam());
     ASSERT_TRUE(doc);
     EXPECT_EQ(conta(*doc, "12 - Sul"), 1);
+    const report::Label* regiao = nullptr;
+    for (const auto& c :
+         layouts->layout(GetParam().tipo, GetParam().quebra).pageHeader().components()) {
+        if (c->name() == GetParam().rotuloRegiao)
+            regiao = static_cast<const report::Label*>(c.get());
+    }
+    ASSERT_NE(regiao, nullptr);
+    EXPECT_EQ(regiao->text(), "12 - Sul");
     EXPECT_EQ(conta(*doc, "Considerada(s): < Todas >"), 1);
     EXPECT_EQ(conta(*doc, "Usuário: ANA"), 1);
     EXPECT_EQ(conta(*doc, "15/03/2024 14:30"), 1);
@@ -385,6 +398,45 @@ TEST_P(Situacao, TicksTheBoxesOnEveryPage) {
                                    "251.51:checked"};
         EXPECT_EQ(caixas(*doc, p), esperado) << "page " << p + 1;
     }
+}
+
+// The cost-object header comes back on every page of the group, except in the customer's
+// simple layout; the customer header always does.
+TEST_F(Layouts, GroupHeadersReprintedOnFollowingPages) {
+    for (int i = 0; i < 150; ++i)
+        titulos.addRow(linhaTitulo({{"SEQUENCIAL_TITULO_RECEBER", 6000 + i}}));
+    for (const CasoLayout& caso : {kLayouts[0], kLayouts[4]}) {
+        const auto doc = gera(caso);
+        ASSERT_TRUE(doc);
+        ASSERT_GT(doc->pageCount(), 1);
+        const bool reimprime = caso.tipo == TipoLayout::Completo;
+        EXPECT_EQ(conta(*doc, "Sem Objeto de Custo"), reimprime ? doc->pageCount() : 1)
+            << caso.nome;
+        EXPECT_EQ(conta(*doc, "7 - ACME"), doc->pageCount()) << caso.nome;
+    }
+}
+
+// The index summaries put each amount under the detail column that carries it.
+TEST_F(Layouts, SummaryAmountsEndUnderTheirColumns) {
+    titulos.setRows({linhaTitulo({{"VALOR", 4321.0}})});
+    resumoGeral.setRows({linhaIndice(0)});
+    const auto doc = gera(kLayouts[2]);
+    ASSERT_TRUE(doc);
+    double direitaDetalhe = 0;
+    double direitaResumo = 0;
+    for (const QString& line : report::dumpPage(*doc, 0).split('\n')) {
+        const QStringList parts = line.split(' ');
+        if (parts.size() < 5 || parts.at(0) != "T")
+            continue;
+        const double direita = parts.at(1).toDouble() + parts.at(3).toDouble();
+        if (parts.at(4) == "\"4.321,00\"")
+            direitaDetalhe = direita;
+        if (parts.at(4) == "\"10,00\"" && direitaResumo == 0)
+            direitaResumo = direita;
+    }
+    // Valor: 129.6 + 12.4 from the 3.81 mm left margin.
+    EXPECT_NEAR(direitaDetalhe, 145.81, 0.02);
+    EXPECT_NEAR(direitaResumo, 145.81, 0.02);
 }
 
 TEST_F(Layouts, BordereauValueShowsTheNumberAloneOnceOneIsChosen) {
