@@ -367,6 +367,50 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSaida{"ANA", "NumEdit5", "2", "labelEspecie", "", "", "SIMPLES", "2"},
         CasoSaida{"ANA", "NumEdit5", "0", "labelEspecie", "", "", "< Todas >", "0"}));
 
+// Narrower filters never contradict wider ones: a region chosen resets the agent, opening the
+// agent search empties the head office, an agent chosen empties the customer, opening the
+// head-office search empties the customer.
+TEST_F(JanelaFiltrosTest, SearchesClearTheNarrowerFilters) {
+    TF_RTituloReceberAberto& j = janela();
+    j.NumEdit2->setValue(2);
+    j.Label8->setText(QStringLiteral("Eva"));
+    modais->escolha = Modais::linha(1, QStringLiteral("1"));
+    j.b_regiao->click();
+    EXPECT_EQ(j.NumEdit1->value(), 1.0);
+    EXPECT_EQ(j.Label11->text(), QStringLiteral("SUL"));
+    EXPECT_EQ(j.NumEdit2->value(), 0.0);
+    EXPECT_EQ(j.Label8->text(), QStringLiteral("< Todos >"));
+    EXPECT_EQ(j.focusWidget(), j.NumEdit2);
+
+    // The region narrows the agents; cancelling still empties the head office but not the
+    // customer.
+    j.NumEdit7->setText(QStringLiteral("111"));
+    j.Label14->setText(QStringLiteral("Alfa"));
+    j.NumEdit3->setText(QStringLiteral("222"));
+    modais->escolha = nullptr;
+    modais->pesquisas.clear();
+    j.b_representante->click();
+    ASSERT_EQ(modais->pesquisas.size(), 1);
+    EXPECT_EQ(modais->pesquisas.first(), QStringList{QStringLiteral("1|Rui|")});
+    EXPECT_TRUE(j.NumEdit7->text().isEmpty());
+    EXPECT_EQ(j.Label14->text(), QStringLiteral("< Todos >"));
+    EXPECT_EQ(j.NumEdit3->text(), QStringLiteral("222"));
+
+    modais->escolha = Modais::linha(0, QStringLiteral("1"));
+    j.b_representante->click();
+    EXPECT_EQ(j.NumEdit2->value(), 1.0);
+    EXPECT_EQ(j.Label8->text(), QStringLiteral("Rui"));
+    EXPECT_TRUE(j.NumEdit3->text().isEmpty());
+    EXPECT_EQ(j.lbCliente->text(), QStringLiteral("< Todos >"));
+
+    j.NumEdit3->setText(QStringLiteral("111"));
+    modais->escolha = nullptr;
+    j.SpeedButton1->click();
+    EXPECT_TRUE(j.NumEdit3->text().isEmpty());
+    EXPECT_TRUE(modais->avisos.isEmpty());
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
 TEST_F(JanelaFiltrosTest, BorderoNotFoundLeavesZeroAndAnEmptyLabel) {
     TF_RTituloReceberAberto& j = janela();
     j.NumEdtBordero->setFocus(Qt::TabFocusReason);
