@@ -339,6 +339,18 @@ TEST_P(CadaLayout, AbatementSwitchesCaptionColumnSumsSummariesAndLines) {
     EXPECT_EQ(abatimento.isOpen(), false);
 }
 
+// The settlement date prints as a plain date in the due-date and simple layouts, and with its
+// time (when it has one) in the other full layouts.
+TEST_P(CadaLayout, SettlementDateFormatPerLayout) {
+    titulos.setRows({linhaTitulo(
+        {{"TIPO_BAIXA", 2}, {"DATA_LIQUIDACAO", QDateTime(QDate(2024, 2, 15), QTime(10, 20))}})});
+    const auto doc = gera(GetParam());
+    ASSERT_TRUE(doc);
+    const bool comHora =
+        GetParam().tipo == TipoLayout::Completo && GetParam().quebra != QuebraRelatorio::Vencimento;
+    EXPECT_EQ(conta(*doc, comHora ? "15/02/2024 10:20:00" : "15/02/2024"), 1);
+}
+
 TEST_P(CadaLayout, WritesHeaderValuesUserAndGenerationTime) {
     titulos.setRows({linhaTitulo()});
     layouts->opcoes().cabecalho.regiaoVenda = "12 - Sul";
