@@ -116,7 +116,7 @@ void LibraryApplication::openReport(bool modal) {
     case State::Synchronised:
         break;
     }
-    auto* window = new TF_RTituloReceberAberto(this);
+    auto* window = new TF_RTituloReceberAberto(this, F_PesquisaGlobal5);
     F_RTituloReceberAberto = window;
     MostraRelatorio(window, modal);
 }

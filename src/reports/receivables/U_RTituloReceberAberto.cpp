@@ -109,6 +109,7 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     , F_PesquisaGlobal5(pesquisa) {
     setObjectName(QStringLiteral("F_RTituloReceberAberto"));
     setWindowTitle(QStringLiteral("Relatório Títulos Receber Geral"));
+    IniciaExecucao();
 
     connect(rgPeriodo, &TRadioGroup::itemClicked, this, guardedSlot([this] { rgPeriodoClick(); }));
     connect(rgSituacao, &TRadioGroup::itemClicked, this,

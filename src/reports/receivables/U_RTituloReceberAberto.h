@@ -2,6 +2,10 @@
 
 #include "C_RTituloReceberAberto.h"
 #include "ConsultasRelatorio.h"
+#include "ExecucaoRelatorio.h"
+
+#include <functional>
+#include <memory>
 
 #include <QVariant>
 
@@ -30,6 +34,15 @@ public:
 
     // The report's queries; the texts that fit the user are chosen when the window is shown.
     TConsultasRelatorio Consultas;
+
+    // The layout options and header texts the controls hold, for the layouts of a run.
+    OpcoesLayouts OpcoesDoRelatorio() const;
+
+    // How a run reaches its output: the preview window (modal) for "Visualiza", the printer
+    // (Qt's print dialog) for "Imprime". Tests replace them.
+    using Saida = std::function<void(report::Report& layout, QWidget* owner)>;
+    void setVisualizacao(Saida saida) { visualizacao_ = std::move(saida); }
+    void setImpressao(Saida saida) { impressao_ = std::move(saida); }
 
     void rgPeriodoClick();
     void rgSituacaoClick();
@@ -66,10 +79,16 @@ public:
     bool FormaRegional();
 
 protected:
+    // The report run of both buttons, told apart by the sender: checks and prepares the
+    // selection, writes the filter texts into the headers, picks the layout from the first row
+    // and previews or prints it.
+    void B_VisualizaClick(QObject* sender) override;
+    void B_ImprimeClick(QObject* sender) override;
     void FormShow() override;
     bool FormKeyPress(QKeyEvent& key) override;
 
 private:
+    void IniciaExecucao();
     void CarregaEmpresaLocal();
     QVariant Pesquisa(const QString& sql, int resultField, int defaultField, int defaultOperator);
     // Moves the focus to the field; stops silently when the field that had it rejected its value.
@@ -80,6 +99,9 @@ private:
     void ListaEspecies(QPlainTextEdit* propria, QPlainTextEdit* outra);
 
     TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+    std::unique_ptr<TExecucaoRelatorio> Execucao;
+    Saida visualizacao_;
+    Saida impressao_;
     // Set when an exit check rejects a value, so that a focus move can tell.
     bool recusou_ = false;
 };
