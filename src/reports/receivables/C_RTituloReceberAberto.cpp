@@ -371,4 +371,10 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent)
                                    rgPeriodo->item(0)};
     for (qsizetype i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem.at(i - 1), ordem.at(i));
+
+    // The designed size, grown where the workstation's fonts need more room, so that no filter is
+    // ever cut off.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(QSize(676, 665).expandedTo(layout()->totalMinimumSize()));
 }
