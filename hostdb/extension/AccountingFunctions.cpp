@@ -129,22 +129,14 @@ void zeraInconsistencia(sqlite3_context* context, int, sqlite3_value**) {
 } // namespace
 
 int registerAccountingFunctions(sqlite3* db, const SessionRef& session) {
-    const struct {
-        const char* name;
-        int args;
-        SqlFunction function;
-    } functions[] = {
-        {"ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA", 2, contabiliza},
-        {"ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0, gravaInconsistencia},
-        {"ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0, zeraInconsistencia},
-    };
-    for (const auto& f : functions) {
-        const int rc = addFunction(db, session, f.name, f.args, 0, f.function);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-    }
-    return SQLITE_OK;
+    return addFunctions(db, session,
+                        {
+                            {"ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA", 2, 0, contabiliza},
+                            {"ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0, 0,
+                             gravaInconsistencia},
+                            {"ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0, 0,
+                             zeraInconsistencia},
+                        });
 }
 
 } // namespace hostdb::ext

@@ -262,30 +262,23 @@ void negotiatedBordereau(sqlite3_context* context, int, sqlite3_value** argv) {
 } // namespace
 
 int registerFinanceFunctions(sqlite3* db, const SessionRef& session) {
-    const struct {
-        const char* name;
-        int args;
-        SqlFunction function;
-    } functions[] = {
-        {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO", 2, titleFunction<pickOpen>},
-        {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO", 2, titleFunction<pickReceived>},
-        {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO", 2, titleFunction<pickUpdated>},
-        {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_MULTA", 2, titleFunction<pickFine>},
-        {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_MORA", 2, titleFunction<pickInterest>},
-        {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_DESCONTO", 2, titleFunction<pickDiscount>},
-        {"ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO", 2, chequeFunction<ChequeValue::Open>},
-        {"ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_RECEBIDO", 2, chequeFunction<ChequeValue::Received>},
-        {"ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ATUALIZADO", 2, chequeFunction<ChequeValue::Updated>},
-        {"ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO", 1, creditLimit},
-        {"ZENTA_FIN__NEGOCIADO_BORDERO", 1, negotiatedBordereau},
-    };
-    for (const auto& f : functions) {
-        const int rc = addFunction(db, session, f.name, f.args, 0, f.function);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-    }
-    return SQLITE_OK;
+    return addFunctions(
+        db, session,
+        {
+            {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO", 2, 0, titleFunction<pickOpen>},
+            {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO", 2, 0, titleFunction<pickReceived>},
+            {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO", 2, 0, titleFunction<pickUpdated>},
+            {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_MULTA", 2, 0, titleFunction<pickFine>},
+            {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_MORA", 2, 0, titleFunction<pickInterest>},
+            {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_DESCONTO", 2, 0, titleFunction<pickDiscount>},
+            {"ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO", 2, 0, chequeFunction<ChequeValue::Open>},
+            {"ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_RECEBIDO", 2, 0,
+             chequeFunction<ChequeValue::Received>},
+            {"ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ATUALIZADO", 2, 0,
+             chequeFunction<ChequeValue::Updated>},
+            {"ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO", 1, 0, creditLimit},
+            {"ZENTA_FIN__NEGOCIADO_BORDERO", 1, 0, negotiatedBordereau},
+        });
 }
 
 } // namespace hostdb::ext

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 namespace hostdb::ext {
@@ -14,6 +15,16 @@ using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 // connection and freed with the last of them when the connection closes).
 int addFunction(sqlite3* db, const SessionRef& session, const char* name, int argCount, int flags,
                 SqlFunction function);
+
+struct FunctionSpec {
+    const char* name;
+    int args;
+    int flags;
+    SqlFunction function;
+};
+
+// Registers every function of the list; stops at the first failure and returns its code.
+int addFunctions(sqlite3* db, const SessionRef& session, std::initializer_list<FunctionSpec> list);
 
 int registerSessionFunctions(sqlite3* db, const SessionRef& session);
 int registerFinanceFunctions(sqlite3* db, const SessionRef& session);

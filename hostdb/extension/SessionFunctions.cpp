@@ -18,6 +18,16 @@ int addFunction(sqlite3* db, const SessionRef& session, const char* name, int ar
                                       [](void* p) { delete static_cast<SessionRef*>(p); });
 }
 
+int addFunctions(sqlite3* db, const SessionRef& session, std::initializer_list<FunctionSpec> list) {
+    for (const FunctionSpec& f : list) {
+        const int rc = addFunction(db, session, f.name, f.args, f.flags, f.function);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
 std::optional<double> dateArgument(sqlite3_value* value, QString* error) {
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
@@ -306,31 +316,20 @@ void mensagemErro(sqlite3_context* context, int, sqlite3_value** argv) {
 int registerSessionFunctions(sqlite3* db, const SessionRef& session) {
     // USER and PERMISSAO_EMPRESA serve the view EMPRESAS_PERMITIDAS, hence innocuous; the NLS
     // conversions serve the key-list table's triggers.
-    const struct {
-        const char* name;
-        int args;
-        int flags;
-        SqlFunction function;
-    } functions[] = {
-        {"SYSDATE", 0, 0, sysdate},
-        {"USER", 0, SQLITE_INNOCUOUS, user},
-        {"CONNECT_SESSION", 2, 0, connectSession},
-        {"ZENTA__PKG_ZENTA__GET_EMPRESA", 0, 0, getCompany},
-        {"ZENTA__PKG_ZENTA__SET_EMPRESA", 1, 0, setCompany},
-        {"ZENTA__SET_NLS_PARAMETERS", 0, 0, setNlsParameters},
-        {"ZENTA__SET_NLS_PARAMETERS", 1, 0, setNlsParameters},
-        {"ZENTA__PERMISSAO_EMPRESA", 1, SQLITE_INNOCUOUS, permissaoEmpresa},
-        {"ZENTA__PKG_ERRO__MENSAGEM_ERRO", 1, 0, mensagemErro},
-        {"CORVANTA_NLS_DATA", 1, SQLITE_INNOCUOUS, nlsDate},
-        {"CORVANTA_NLS_NUMERO", 1, SQLITE_INNOCUOUS, nlsNumber},
-    };
-    for (const auto& f : functions) {
-        const int rc = addFunction(db, session, f.name, f.args, f.flags, f.function);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-    }
-    return SQLITE_OK;
+    return addFunctions(db, session,
+                        {
+                            {"SYSDATE", 0, 0, sysdate},
+                            {"USER", 0, SQLITE_INNOCUOUS, user},
+                            {"CONNECT_SESSION", 2, 0, connectSession},
+                            {"ZENTA__PKG_ZENTA__GET_EMPRESA", 0, 0, getCompany},
+                            {"ZENTA__PKG_ZENTA__SET_EMPRESA", 1, 0, setCompany},
+                            {"ZENTA__SET_NLS_PARAMETERS", 0, 0, setNlsParameters},
+                            {"ZENTA__SET_NLS_PARAMETERS", 1, 0, setNlsParameters},
+                            {"ZENTA__PERMISSAO_EMPRESA", 1, SQLITE_INNOCUOUS, permissaoEmpresa},
+                            {"ZENTA__PKG_ERRO__MENSAGEM_ERRO", 1, 0, mensagemErro},
+                            {"CORVANTA_NLS_DATA", 1, SQLITE_INNOCUOUS, nlsDate},
+                            {"CORVANTA_NLS_NUMERO", 1, SQLITE_INNOCUOUS, nlsNumber},
+                        });
 }
 
 } // namespace hostdb::ext
