@@ -154,6 +154,11 @@ sqlite3* openConnection(const QString& path, const QString& extension) {
         sqlite3_close(db);
         throw HostDbError(message);
     }
+    // Nothing else is loaded on this connection.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // A server keeps its working set in memory: with 64 MiB of page cache (SQLite's default is
+    // 2 MiB) the report's per-title routines find their rows there on large databases too.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return db;
 }
 
