@@ -2,8 +2,8 @@
 // records every problem in the session and fails with a CTB_ONLINE message; the records live in
 // the session, not in a table, so the failing statement's rollback cannot take them away.
 // GRAVA_INCONSISTENCIA then writes them into the session's list, ZERA_INCONSISTENCIA drops them.
-#include "../common/Days.h"
 #include "Functions.h"
+#include "session/db/DayNumber.h"
 
 #include <cmath>
 
@@ -83,7 +83,7 @@ void contabiliza(sqlite3_context* context, int, sqlite3_value** argv) {
         resultError(context,
                     QStringLiteral("ORA-20900: CTB_ONLINE - Contabilização on-line rejeitada em "
                                    "%1: %2 inconsistência(s) encontrada(s).")
-                        .arg(common::dateOfDayNumber(day).toString(u"dd/MM/yyyy"))
+                        .arg(db::dateOfDayNumber(day).toString(u"dd/MM/yyyy"))
                         .arg(found.size()));
     });
 }

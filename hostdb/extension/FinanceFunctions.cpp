@@ -1,7 +1,7 @@
 // The finance packages: values of titles and pre-dated cheques at a date, the credit limit and the
 // negotiation text of a bordereau. The rules are written down in hostdb/README.md.
-#include "../common/Days.h"
 #include "Functions.h"
+#include "session/db/DayNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,7 +238,7 @@ void negotiatedBordereau(sqlite3_context* context, int, sqlite3_value** argv) {
             return;
         }
         const QString date =
-            common::dateOfDayNumber(sqlite3_column_double(s, 1)).toString(u"dd/MM/yyyy");
+            db::dateOfDayNumber(sqlite3_column_double(s, 1)).toString(u"dd/MM/yyyy");
         QString text = QStringLiteral("BORDERÔ %1").arg(sqlite3_column_int64(s, 0));
         if (sqlite3_column_type(s, 2) != SQLITE_NULL) {
             text += QStringLiteral(" - FACTORING %1").arg(columnText(s, 3));

@@ -1,6 +1,6 @@
 #include "Nls.h"
 
-#include "../common/Days.h"
+#include "session/db/DayNumber.h"
 
 #include <QDate>
 #include <QTime>
@@ -94,7 +94,7 @@ double parseNlsDate(const QString& input, NlsError* error, bool* ok) {
         return 0;
     }
     *ok = true;
-    return common::dayNumber(QDate(year, month, day)) +
+    return db::toDayNumber(QDate(year, month, day)) +
            (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 

@@ -1,8 +1,8 @@
 // Session routines: login, database user, current company, NLS, permissions, the server clock and
 // the message catalogue.
 #include "../common/Credentials.h"
-#include "../common/Days.h"
 #include "Functions.h"
+#include "session/db/DayNumber.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -146,7 +146,7 @@ void sysdate(sqlite3_context* context, int, sqlite3_value**) {
         // The server clock has whole seconds.
         QDateTime now = QDateTime::currentDateTime();
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        sqlite3_result_double(context, common::dayNumber(now.addSecs(offset)));
+        sqlite3_result_double(context, db::toDayNumber(now.addSecs(offset)));
     });
 }
 

@@ -5,7 +5,7 @@
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 
-#include "../common/Days.h"
+#include "session/db/DayNumber.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -214,8 +214,8 @@ public:
         : db_(db)
         , options_(options)
         , random_(options.seed)
-        , anchor_(common::dayNumber(options.anchor.isValid() ? options.anchor
-                                                             : QDate::currentDate())) {}
+        , anchor_(
+              db::toDayNumber(options.anchor.isValid() ? options.anchor : QDate::currentDate())) {}
 
     void run() {
         companies();

@@ -1,9 +1,9 @@
 #include <hostdb/HostDb.h>
 
 #include "../common/Credentials.h"
-#include "../common/Days.h"
 #include "reference_sql.h"
 #include "schema_sql.h"
+#include "session/db/DayNumber.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -226,7 +226,7 @@ void setServerClockOffset(sqlite3* db, qint64 seconds) {
 void setServerClockFixed(sqlite3* db, const QDateTime& at) {
     Statement clock(db, "INSERT OR REPLACE INTO ZENTA__RELOGIO_SERVIDOR "
                         "(ID, DESLOCAMENTO_SEGUNDOS, DATA_FIXA) VALUES (1, 0, ?1)");
-    clock.real(1, common::dayNumber(at)).run();
+    clock.real(1, db::toDayNumber(at)).run();
 }
 
 void resetServerClock(sqlite3* db) {
