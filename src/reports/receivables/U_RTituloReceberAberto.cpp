@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -67,30 +66,25 @@ QString comoTexto(const QVariant& valor) {
     return valor.toString();
 }
 
-// Leaving a plain text field is a focus change to another control of the same window; a change
-// of window or a pop-up is not.
-bool deixaCampo(const QFocusEvent* evento) {
-    return evento->reason() != Qt::ActiveWindowFocusReason &&
-           evento->reason() != Qt::PopupFocusReason;
-}
-
-// Runs a plain text field's exit handler when the field is really left: the focus came in from
-// another control of the window and goes on to another one (a change of window or a pop-up
-// neither enters nor leaves, as with TNumEdit).
+// Runs a plain text field's exit handler whenever the field, once it took the focus, is left for
+// another control of its window, however the focus came in (a click, Tab, or the window's own
+// activation giving the focus back to it). A change of window or a pop-up does not leave it: the
+// window keeps the field as its focus widget, as with TNumEdit.
 class SaidaTexto : public QObject {
 public:
     SaidaTexto(QLineEdit* campo, std::function<void()> saida)
         : QObject(campo)
+        , campo_(campo)
         , saida_(std::move(saida)) {
         campo->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn && deixaCampo(static_cast<QFocusEvent*>(event))) {
+        if (event->type() == QEvent::FocusIn) {
             entrou_ = true;
         } else if (event->type() == QEvent::FocusOut && entrou_ &&
-                   deixaCampo(static_cast<QFocusEvent*>(event))) {
+                   campo_->window()->focusWidget() != campo_) {
             entrou_ = false;
             guarded(saida_);
         }
@@ -98,6 +92,7 @@ protected:
     }
 
 private:
+    QLineEdit* campo_;
     std::function<void()> saida_;
     bool entrou_ = false;
 };

@@ -367,6 +367,26 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSaida{"ANA", "NumEdit5", "2", "labelEspecie", "", "", "SIMPLES", "2"},
         CasoSaida{"ANA", "NumEdit5", "0", "labelEspecie", "", "", "< Todas >", "0"}));
 
+// The focus can come back to a tax-number field with the window's own activation (closing the
+// preview, say); leaving the field afterwards still runs its check, so a cleared customer or head
+// office never keeps the name of the one before.
+TEST_F(JanelaFiltrosTest, AFieldFocusedByTheWindowsActivationIsCheckedWhenLeft) {
+    TF_RTituloReceberAberto& j = janela();
+    const std::pair<QLineEdit*, QLabel*> campos[] = {{j.NumEdit3, j.lbCliente},
+                                                     {j.NumEdit7, j.Label14}};
+    for (const auto& [campo, nome] : campos) {
+        campo->setFocus(Qt::TabFocusReason);
+        campo->setText(QStringLiteral("111"));
+        sai(j.NumEdit6);
+        ASSERT_EQ(nome->text(), QStringLiteral("Alfa")) << campo->objectName().toStdString();
+
+        campo->setFocus(Qt::ActiveWindowFocusReason);
+        campo->clear();
+        sai(j.NumEdit6);
+        EXPECT_EQ(nome->text(), QStringLiteral("< Todos >")) << campo->objectName().toStdString();
+    }
+}
+
 // Narrower filters never contradict wider ones: a region chosen resets the agent, opening the
 // agent search empties the head office, an agent chosen empties the customer, opening the
 // head-office search empties the customer.
