@@ -4,13 +4,28 @@
 #include "errors/ExceptionHandling.h"
 #include "session/LibraryError.h"
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
+// Made when the library is loaded and freed only when it is unloaded: a host may still read the
+// text from its own exit handlers, after this library's static objects are gone.
+std::string* g_ultimoErro = nullptr;
+
 std::string& ultimoErro() {
-    static std::string text;
-    return text;
+    return *g_ultimoErro;
+}
+
+// Set when the process exits with the library still loaded. On exit every exit handler runs
+// (this one, and the destructors of the static objects of this library, of Qt and of the host)
+// before the destructors of the loaded libraries; when the library is unloaded, its destructor
+// runs first. So aoDescarregar knows whether Qt and the library's statics still exist.
+bool g_processoTerminando = false;
+
+void aoTerminarProcesso() {
+    g_processoTerminando = true;
 }
 
 // Runs an entry point's work; whatever fails becomes a non-zero result and the error text.
@@ -40,11 +55,19 @@ LibraryApplication& aplicacao() {
 
 // The attach initialisation runs while the host's process loads the library.
 __attribute__((constructor)) void aoCarregar() {
+    g_ultimoErro = new std::string;
+    std::atexit(aoTerminarProcesso);
     fronteira([] { LibraryApplication::attach(); });
 }
 
 __attribute__((destructor)) void aoDescarregar() {
+    if (g_processoTerminando) {
+        // Too late to free anything: the objects it would take with it are already destroyed.
+        // The system reclaims the memory; the host's connection is the host's.
+        return;
+    }
     fronteira([] { LibraryApplication::unload(); });
+    delete std::exchange(g_ultimoErro, nullptr);
 }
 
 } // namespace

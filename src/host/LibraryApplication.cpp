@@ -12,19 +12,15 @@
 #include "session/db/DayNumber.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace {
 
-LibraryApplication*& current() {
-    static LibraryApplication* application = nullptr;
-    return application;
-}
-
+// Plain pointers: nothing destroys them with the process's static objects, so they stay readable
+// to the very end of the process.
+LibraryApplication* g_current = nullptr;
 // The QApplication the library made because the host had none.
-std::unique_ptr<QApplication>& ownApplication() {
-    static std::unique_ptr<QApplication> application;
-    return application;
-}
+QApplication* g_ownApplication = nullptr;
 
 int g_argc = 1;
 char g_name[] = "titulosreceber";
@@ -43,11 +39,11 @@ bool relogiosProximos(const QDateTime& local, const QDateTime& servidor) {
 }
 
 LibraryApplication* LibraryApplication::instance() {
-    return current();
+    return g_current;
 }
 
 void LibraryApplication::attach() {
-    if (current() != nullptr) {
+    if (g_current != nullptr) {
         return;
     }
     if (QApplication::instance() == nullptr) {
@@ -58,15 +54,21 @@ void LibraryApplication::attach() {
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             return;
         }
-        ownApplication() = std::make_unique<QApplication>(g_argc, g_argv);
+        g_ownApplication = new QApplication(g_argc, g_argv);
+    } else {
+        // The host's application object goes first when the host ends without unloading the
+        // library: its destructor calls this first, while it still works, so that the library's
+        // windows go with it rather than outlive it.
+        qAddPostRoutine(&LibraryApplication::unload);
     }
-    current() = new LibraryApplication();
+    g_current = new LibraryApplication();
 }
 
 void LibraryApplication::unload() {
-    delete current();
-    current() = nullptr;
-    ownApplication().reset();
+    // Qt must not call into the library once it is unloaded.
+    qRemovePostRoutine(&LibraryApplication::unload);
+    delete std::exchange(g_current, nullptr);
+    delete std::exchange(g_ownApplication, nullptr);
 }
 
 LibraryApplication::LibraryApplication() {
