@@ -23,7 +23,19 @@ inline double toDayNumber(const QDateTime& dateTime) {
     return toDayNumber(dateTime.date()) + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// The day numbers of 01/01/0001 and 31/12/9999, the dates the server's calendar takes.
+constexpr double kFirstDayNumber = -693593;
+constexpr double kLastDayNumber = 2958465;
+
+inline bool isDayNumberInRange(double dayNumber) {
+    return dayNumber >= kFirstDayNumber && dayNumber < kLastDayNumber + 1;
+}
+
+// An invalid QDateTime when the day number falls outside the calendar (or is not finite).
 inline QDateTime fromDayNumber(double dayNumber) {
+    if (!isDayNumberInRange(dayNumber)) {
+        return {};
+    }
     const double whole = std::floor(dayNumber);
     // Round to the millisecond so that 0.5 day reads back as 12:00:00.000, not 11:59:59.999.
     auto ms = static_cast<qint64>(std::llround((dayNumber - whole) * 86400000.0));
@@ -35,8 +47,11 @@ inline QDateTime fromDayNumber(double dayNumber) {
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
-// The calendar day of a day number (its whole part).
+// The calendar day of a day number (its whole part); an invalid QDate outside the calendar.
 inline QDate dateOfDayNumber(double dayNumber) {
+    if (!isDayNumberInRange(dayNumber)) {
+        return {};
+    }
     return dayNumberEpoch().addDays(static_cast<qint64>(std::floor(dayNumber)));
 }
 

@@ -67,6 +67,76 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"lpad", "lpad('7', 3, '0')", "007"}, FunctionCase{"mod", "mod(-7, 3)", "-1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hostile arguments: Oracle's answer, never a crash or a value made up from garbage.
+INSTANTIATE_TEST_SUITE_P(
+    HostileArguments, OracleFunction,
+    testing::Values(
+        FunctionCase{"substrKeepsCharacterOutsideBasicPlane", "substr('\U0001D11Ex', 1, 1)",
+                     "\U0001D11E"},
+        FunctionCase{"substrCountsCharactersNotUnits", "substr('\U0001D11Ex', 2)", "x"},
+        FunctionCase{"lpadKeepsCharacterOutsideBasicPlane", "lpad('\U0001D11E', 1)", "\U0001D11E"},
+        FunctionCase{"lpadFillsWithCharacterOutsideBasicPlane", "lpad('x', 3, '\U0001D11E')",
+                     "\U0001D11E\U0001D11Ex"},
+        FunctionCase{"toCharFractionOnlyMask", "to_char(0.5, '.99')", " .50"},
+        FunctionCase{"toCharZeroFractionOnlyMask", "to_char(0, '.99')", " .00"},
+        FunctionCase{"toCharHugeValueFillsMask", "to_char(1e300, '999.99')", "#######"},
+        FunctionCase{"toCharLargestInteger", "to_char(9223372036854775807)", "9223372036854775807"},
+        FunctionCase{"concatLargestInteger", "'a' || 9223372036854775807", "a9223372036854775807"},
+        FunctionCase{"lpadWidthCappedAtTextLimit", "length(lpad('x', 1000000000000))", "4000"},
+        FunctionCase{"rpadWidthCappedAtTextLimit", "length(rpad('x', 1000000001))", "4000"},
+        FunctionCase{"rpadFillCappedAtTextLimit", "length(rpad('x', 5000, 'ab'))", "4000"},
+        FunctionCase{"rpadCapCountsBytes", "length(cast(rpad('\u00E9', 5000, '\u00E9') as blob))",
+                     "4000"},
+        FunctionCase{"truncToManyDecimalsKeepsValue", "trunc(1.5, 400)", "1.5"},
+        FunctionCase{"truncToManyTensIsZero", "trunc(15, -400)", "0"},
+        FunctionCase{"greatestOfOne", "greatest(7)", "7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    const char* expression;
+    const char* error; // the message's start
+};
+
+class OracleFunctionError : public testing::TestWithParam<ErrorCase> {
+protected:
+    MemoryDatabase database;
+};
+
+TEST_P(OracleFunctionError, FailsWithOracleText) {
+    db::Query q("Data_Base");
+    q.setSqlText(
+        QStringLiteral("select %1 from dual").arg(QString::fromUtf8(GetParam().expression)));
+    try {
+        q.open();
+        FAIL() << "expected a failure, got " << q.field(0).asString().toStdString();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(GetParam().error)))
+            << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OracleFunctionError,
+    testing::Values(
+        ErrorCase{"greatestWithoutArguments", "greatest()", "ORA-00938"},
+        ErrorCase{"leastWithoutArguments", "least()", "ORA-00938"},
+        ErrorCase{"toCharInfinity", "to_char(9e999, '999.99')", "ORA-01426"},
+        ErrorCase{"toCharMinusInfinity", "to_char(-9e999, '999.99')", "ORA-01426"},
+        ErrorCase{"toCharOverflowedProduct", "to_char(1e308 * 10, 'FM999G999D99')", "ORA-01426"},
+        ErrorCase{"toCharInfinityWithoutMask", "to_char(9e999)", "ORA-01426"},
+        ErrorCase{"rpadInfiniteWidth", "rpad('x', 9e999, 'ab')", "ORA-01426"},
+        ErrorCase{"toCharHugeDayNumber", "to_char(1e300, 'DD/MM/YYYY')", "ORA-01841"},
+        ErrorCase{"toCharDayNumberPastYear9999", "to_char(2958466, 'DD/MM/YYYY')", "ORA-01841"},
+        ErrorCase{"truncHugeDayNumber", "trunc(1e300, 'MM')", "ORA-01841"},
+        ErrorCase{"toDateMaskWithoutDateField", "to_date('10:30', 'HH24:MI')", "ORA-01821"},
+        ErrorCase{"toDateMaskOfLiteralOnly", "to_date('abc', '\"abc\"')", "ORA-01821"},
+        ErrorCase{"modOfTexts", "mod('a', 'b')", "ORA-01722"},
+        ErrorCase{"substrTextPosition", "substr('abc', 'x')", "ORA-01722"},
+        ErrorCase{"substrTextLength", "substr('abc', 1, 'x')", "ORA-01722"},
+        ErrorCase{"lpadTextWidth", "lpad('abc', 'x')", "ORA-01722"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(OracleFunctionErrors, InvalidNumberFailsWithOracleText) {
     MemoryDatabase database;
     db::Query q("Data_Base");

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <sqlite3.h>
 
 namespace db::sqlite {
@@ -13,6 +15,24 @@ namespace {
 
 constexpr QChar kNlsDecimal = u',';
 constexpr QChar kNlsGroup = u'.';
+
+// The longest text an SQL function returns on the server, in bytes; longer results are cut.
+constexpr qsizetype kMaxTextBytes = 4000;
+
+constexpr const char* kInvalidNumber = "ORA-01722: invalid number";
+constexpr const char* kNumericOverflow = "ORA-01426: numeric overflow";
+constexpr const char* kDateOutOfRange =
+    "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+
+// A failure with the server's message text, raised anywhere inside a function and reported by
+// its guard. The text is a literal, so reporting it allocates nothing.
+struct OracleError {
+    const char* message;
+};
+
+[[noreturn]] void raise(const char* message) {
+    throw OracleError{message};
+}
 
 QString textOf(sqlite3_value* v) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -36,7 +56,8 @@ void resultText(sqlite3_context* ctx, const QString& text) {
         return;
     }
     const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text64(ctx, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void resultNumber(sqlite3_context* ctx, double value) {
@@ -45,11 +66,6 @@ void resultNumber(sqlite3_context* ctx, double value) {
     } else {
         sqlite3_result_double(ctx, value);
     }
-}
-
-void resultError(sqlite3_context* ctx, const QString& message) {
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
 }
 
 // Parses a number as the session reads it: either separator may be the decimal one when it is
@@ -70,6 +86,33 @@ std::optional<double> parseNumber(QString text) {
     return value;
 }
 
+// A number as Oracle's NUMBER holds it: infinities (9e999, 1e308 * 10) overflow.
+double finite(double value) {
+    if (!std::isfinite(value)) {
+        raise(kNumericOverflow);
+    }
+    return value;
+}
+
+// An argument that Oracle converts to a number; the caller has dealt with NULL.
+double numberArgument(sqlite3_value* v) {
+    if (isNumeric(v)) {
+        return finite(sqlite3_value_double(v));
+    }
+    const auto value = parseNumber(textOf(v));
+    if (!value) {
+        raise(kInvalidNumber);
+    }
+    return *value;
+}
+
+// A position, length or width: Oracle truncates it to an integer. Far beyond any text's length,
+// every value means the same, so the range is clamped before the conversion.
+qint64 integerArgument(sqlite3_value* v) {
+    constexpr double limit = 1e15;
+    return static_cast<qint64>(std::clamp(std::trunc(numberArgument(v)), -limit, limit));
+}
+
 QString plainNumberText(double value) {
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
         return QString::number(static_cast<qint64>(value));
@@ -87,6 +130,27 @@ QString plainNumberText(double value) {
         text.remove(1, 1);
     }
     return text.replace(u'.', kNlsDecimal);
+}
+
+// A value used as text, numbers written as the session writes them; integers keep every digit.
+QString textArgument(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return plainNumberText(finite(sqlite3_value_double(v)));
+    default:
+        return textOf(v);
+    }
+}
+
+// The calendar moment of a day number, which must fall in the years the server's dates take.
+QDateTime dateArgument(double dayNumber) {
+    const QDateTime dt = fromDayNumber(dayNumber);
+    if (!dt.isValid()) {
+        raise(kDateOutOfRange);
+    }
+    return dt;
 }
 
 bool compareEqual(sqlite3_value* a, sqlite3_value* b) {
@@ -116,8 +180,7 @@ void nvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void decode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc < 3) {
-        resultError(ctx, QStringLiteral("ORA-00909: invalid number of arguments"));
-        return;
+        raise("ORA-00909: invalid number of arguments");
     }
     int i = 1;
     for (; i + 1 < argc; i += 2) {
@@ -193,7 +256,7 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (argc == 1 || isNullish(argv[1])) {
         if (isNumeric(argv[0])) {
-            resultText(ctx, plainNumberText(sqlite3_value_double(argv[0])));
+            resultText(ctx, textArgument(argv[0]));
         } else {
             sqlite3_result_value(ctx, argv[0]);
         }
@@ -202,23 +265,13 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const QString mask = textOf(argv[1]);
     if (isDateMask(mask)) {
         if (!isNumeric(argv[0])) {
-            resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
-            return;
+            raise(kInvalidNumber);
         }
-        resultText(ctx, formatOracleDate(fromDayNumber(sqlite3_value_double(argv[0])), mask));
+        resultText(ctx, formatOracleDate(dateArgument(numberArgument(argv[0])), mask));
         return;
     }
-    std::optional<double> value;
-    if (isNumeric(argv[0])) {
-        value = sqlite3_value_double(argv[0]);
-    } else {
-        value = parseNumber(textOf(argv[0]));
-    }
-    if (!value) {
-        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
-        return;
-    }
-    const auto text = formatOracleNumber(*value, mask);
+    const double value = numberArgument(argv[0]);
+    const auto text = formatOracleNumber(value, mask);
     if (text) {
         resultText(ctx, *text);
     } else {
@@ -238,12 +291,7 @@ void toNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    const auto value = parseNumber(textOf(argv[0]));
-    if (!value) {
-        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
-        return;
-    }
-    resultNumber(ctx, *value);
+    resultNumber(ctx, numberArgument(argv[0]));
 }
 
 void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -257,6 +305,11 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     QString mask =
         argc > 1 && !isNullish(argv[1]) ? textOf(argv[1]).toUpper() : QStringLiteral("DD/MM/YYYY");
+    static const QRegularExpression dateElements(QStringLiteral("DD|MM|MON|YY|RR"));
+    if (!dateElements.match(mask).hasMatch()) {
+        // Without a day, month or year the text names no date.
+        raise("ORA-01821: date format not recognized");
+    }
     mask.replace(QLatin1String("HH24"), QLatin1String("HH"))
         .replace(QLatin1String("YYYY"), QLatin1String("yyyy"))
         .replace(QLatin1String("DD"), QLatin1String("dd"))
@@ -271,9 +324,7 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
     }
     if (!dt.isValid()) {
-        resultError(ctx, QStringLiteral("ORA-01858: a non-numeric character was found where a "
-                                        "numeric was expected"));
-        return;
+        raise("ORA-01858: a non-numeric character was found where a numeric was expected");
     }
     sqlite3_result_double(ctx, toDayNumber(dt));
 }
@@ -283,16 +334,11 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto value = isNumeric(argv[0]) ? std::optional<double>(sqlite3_value_double(argv[0]))
-                                          : parseNumber(textOf(argv[0]));
-    if (!value) {
-        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
-        return;
-    }
+    const double value = numberArgument(argv[0]);
     if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
         // Date truncation to a format element.
         const QString fmt = textOf(argv[1]).toUpper();
-        QDate d = fromDayNumber(*value).date();
+        QDate d = dateArgument(value).date();
         if (fmt == QLatin1String("MM") || fmt == QLatin1String("MONTH") ||
             fmt == QLatin1String("MON")) {
             d = QDate(d.year(), d.month(), 1);
@@ -303,10 +349,19 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         resultNumber(ctx, toDayNumber(d));
         return;
     }
-    const int decimals = argc > 1 && !isNullish(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
-    const double scale = std::pow(10.0, decimals);
+    const qint64 decimals = argc > 1 && !isNullish(argv[1]) ? integerArgument(argv[1]) : 0;
+    const double scale =
+        std::pow(10.0, static_cast<double>(std::clamp<qint64>(decimals, -400, 400)));
+    const double scaled = value * scale;
+    if (scale == 0) {
+        resultNumber(ctx, 0); // every digit truncated away
+        return;
+    }
+    if (!std::isfinite(scaled)) {
+        resultNumber(ctx, value); // more decimals than a number holds
+        return;
+    }
     // Nudge by a tiny epsilon so 1.15 * 100 does not truncate to 114.
-    const double scaled = *value * scale;
     const double truncated = std::trunc(scaled + (scaled >= 0 ? 1e-9 : -1e-9)) / scale;
     resultNumber(ctx, truncated);
 }
@@ -316,9 +371,16 @@ void mod(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const double m = sqlite3_value_double(argv[0]);
-    const double n = sqlite3_value_double(argv[1]);
-    resultNumber(ctx, n == 0 ? m : m - n * std::trunc(m / n));
+    const double m = numberArgument(argv[0]);
+    const double n = numberArgument(argv[1]);
+    resultNumber(ctx, n == 0 ? m : std::fmod(m, n));
+}
+
+// Texts as Oracle counts them: in characters, a character outside the basic plane being one.
+using Characters = QList<uint>;
+
+QString fromCharacters(const Characters& chars, qsizetype from, qsizetype count) {
+    return QString::fromUcs4(chars.constData() + from, count);
 }
 
 void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -326,9 +388,9 @@ void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString text =
-        isNumeric(argv[0]) ? plainNumberText(sqlite3_value_double(argv[0])) : textOf(argv[0]);
-    qint64 position = sqlite3_value_int64(argv[1]);
+    const Characters text = textArgument(argv[0]).toUcs4();
+    qint64 position = integerArgument(argv[1]);
+    const qint64 wanted = argc > 2 ? integerArgument(argv[2]) : 0;
     const qint64 length = text.size();
     if (position == 0) {
         position = 1;
@@ -345,14 +407,13 @@ void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     qint64 count = length - position + 1;
     if (argc > 2) {
-        const double wanted = std::trunc(sqlite3_value_double(argv[2]));
         if (wanted < 1) {
             sqlite3_result_null(ctx);
             return;
         }
-        count = std::min<qint64>(count, static_cast<qint64>(wanted));
+        count = std::min(count, wanted);
     }
-    resultText(ctx, text.mid(position - 1, count));
+    resultText(ctx, fromCharacters(text, position - 1, count));
 }
 
 void upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -372,6 +433,9 @@ void lower(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 template <bool Greatest> void extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc == 0) {
+        raise("ORA-00938: not enough arguments for function");
+    }
     bool allNumeric = true;
     for (int i = 0; i < argc; ++i) {
         if (isNullish(argv[i])) {
@@ -395,29 +459,45 @@ template <bool Greatest> void extreme(sqlite3_context* ctx, int argc, sqlite3_va
     sqlite3_result_value(ctx, argv[best]);
 }
 
+// Cuts whole characters off the end until the text fits the server's limit.
+void capToTextLimit(Characters& chars) {
+    qsizetype bytes = 0;
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        const uint c = chars.at(k);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > kMaxTextBytes) {
+            chars.resize(k);
+            return;
+        }
+    }
+}
+
 template <bool Left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNullish(argv[0]) || isNullish(argv[1])) {
+    if (isNullish(argv[0]) || isNullish(argv[1]) || (argc > 2 && isNullish(argv[2]))) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString text =
-        isNumeric(argv[0]) ? plainNumberText(sqlite3_value_double(argv[0])) : textOf(argv[0]);
-    const qint64 width = sqlite3_value_int64(argv[1]);
-    const QString filler = argc > 2 ? textOf(argv[2]) : QStringLiteral(" ");
+    const Characters text = textArgument(argv[0]).toUcs4();
+    // Beyond the longest text there is nothing more to pad.
+    const qint64 width = std::min<qint64>(integerArgument(argv[1]), kMaxTextBytes);
+    const Characters filler = argc > 2 ? textArgument(argv[2]).toUcs4() : Characters{u' '};
     if (width <= 0 || filler.isEmpty()) {
         sqlite3_result_null(ctx);
         return;
     }
+    Characters result;
     if (text.size() >= width) {
-        resultText(ctx, text.left(width));
-        return;
+        result = text.first(width);
+    } else {
+        Characters fill;
+        fill.reserve(width - text.size());
+        while (fill.size() < width - text.size()) {
+            fill.append(filler.at(fill.size() % filler.size()));
+        }
+        result = Left ? fill + text : text + fill;
     }
-    QString fill;
-    while (fill.size() < width - text.size()) {
-        fill += filler;
-    }
-    fill.truncate(width - text.size());
-    resultText(ctx, Left ? fill + text : text + fill);
+    capToTextLimit(result);
+    resultText(ctx, QString::fromUcs4(result.constData(), result.size()));
 }
 
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -426,21 +506,40 @@ void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (isNullish(argv[i])) {
             continue;
         }
-        text +=
-            isNumeric(argv[i]) ? plainNumberText(sqlite3_value_double(argv[i])) : textOf(argv[i]);
+        text += textArgument(argv[i]);
     }
     resultText(ctx, text);
 }
 
-void add(sqlite3* db, const char* name, int argc,
-         void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
-    sqlite3_create_function_v2(db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fn,
-                               nullptr, nullptr, nullptr);
+using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+// SQLite calls the functions from C: no exception may leave them.
+template <SqlFunction Function>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    try {
+        Function(ctx, argc, argv);
+    } catch (const OracleError& e) {
+        sqlite3_result_error(ctx, e.message, -1);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "unexpected failure in an SQL function", -1);
+    }
+}
+
+template <SqlFunction Function> void add(sqlite3* db, const char* name, int argc) {
+    sqlite3_create_function_v2(db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               guarded<Function>, nullptr, nullptr, nullptr);
 }
 
 } // namespace
 
 std::optional<QString> formatOracleNumber(double value, const QString& rawMask) {
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
     QString mask = rawMask.toUpper();
     const bool fillMode = mask.startsWith(QLatin1String("FM"));
     if (fillMode) {
@@ -477,9 +576,8 @@ std::optional<QString> formatOracleNumber(double value, const QString& rawMask) 
             ++integerPositions;
         }
     }
-    if (integerDigits == QLatin1String("0") && integerPositions > 0 && fractionDigits > 0 &&
-        firstZero < 0) {
-        integerDigits.clear(); // 0.5 with 9.99 prints .50
+    if (integerDigits == QLatin1String("0") && fractionDigits > 0 && firstZero < 0) {
+        integerDigits.clear(); // 0.5 with 9.99 or .99 prints .50
     }
     if (integerDigits.size() > integerPositions) {
         return std::nullopt;
@@ -536,28 +634,28 @@ std::optional<QString> formatOracleNumber(double value, const QString& rawMask) 
 }
 
 void registerOracleFunctions(sqlite3* db) {
-    add(db, "NVL", 2, nvl);
-    add(db, "NVL2", 3, nvl2);
-    add(db, "DECODE", -1, decode);
-    add(db, "TRUNC", 1, trunc);
-    add(db, "TRUNC", 2, trunc);
-    add(db, "TO_CHAR", 1, toChar);
-    add(db, "TO_CHAR", 2, toChar);
-    add(db, "TO_NUMBER", 1, toNumber);
-    add(db, "TO_DATE", 1, toDate);
-    add(db, "TO_DATE", 2, toDate);
-    add(db, "SUBSTR", 2, substr);
-    add(db, "SUBSTR", 3, substr);
-    add(db, "UPPER", 1, upper);
-    add(db, "LOWER", 1, lower);
-    add(db, "GREATEST", -1, extreme<true>);
-    add(db, "LEAST", -1, extreme<false>);
-    add(db, "LPAD", 2, pad<true>);
-    add(db, "LPAD", 3, pad<true>);
-    add(db, "RPAD", 2, pad<false>);
-    add(db, "RPAD", 3, pad<false>);
-    add(db, "MOD", 2, mod);
-    add(db, "ORA_CONCAT", -1, oraConcat);
+    add<nvl>(db, "NVL", 2);
+    add<nvl2>(db, "NVL2", 3);
+    add<decode>(db, "DECODE", -1);
+    add<trunc>(db, "TRUNC", 1);
+    add<trunc>(db, "TRUNC", 2);
+    add<toChar>(db, "TO_CHAR", 1);
+    add<toChar>(db, "TO_CHAR", 2);
+    add<toNumber>(db, "TO_NUMBER", 1);
+    add<toDate>(db, "TO_DATE", 1);
+    add<toDate>(db, "TO_DATE", 2);
+    add<substr>(db, "SUBSTR", 2);
+    add<substr>(db, "SUBSTR", 3);
+    add<upper>(db, "UPPER", 1);
+    add<lower>(db, "LOWER", 1);
+    add<extreme<true>>(db, "GREATEST", -1);
+    add<extreme<false>>(db, "LEAST", -1);
+    add<pad<true>>(db, "LPAD", 2);
+    add<pad<true>>(db, "LPAD", 3);
+    add<pad<false>>(db, "RPAD", 2);
+    add<pad<false>>(db, "RPAD", 3);
+    add<mod>(db, "MOD", 2);
+    add<oraConcat>(db, "ORA_CONCAT", -1);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
 }
 
