@@ -302,11 +302,14 @@ void mensagemErro(sqlite3_context* context, int, sqlite3_value** argv) {
             resultError(context, error);
             return;
         }
-        bindText(stmt.get(), 1, valueText(argv[0]));
+        const QString message = valueText(argv[0]);
+        bindText(stmt.get(), 1, message);
         if (sqlite3_step(stmt.get()) == SQLITE_ROW) {
             resultText(context, columnText(stmt.get(), 0));
         } else {
-            sqlite3_result_null(context);
+            // Not a server failure the catalogue knows: an application's own text ("Índice
+            // inválido !") is already meant for the user.
+            resultText(context, message);
         }
     });
 }

@@ -143,6 +143,9 @@ void TF_Erro::Translate(const QString& message) {
                 // tells the user something, and the technical details keep it too.
                 texto = message;
             }
+            // A catalogue without a text for it must not leave the user with an empty window.
+            if (texto.trimmed().isEmpty())
+                texto = message;
             mostraMensagem(texto);
             return;
         }

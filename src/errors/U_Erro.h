@@ -12,7 +12,9 @@ class QAction;
 
 // The library's error window. Translate() is the application's failure handler once the host has
 // synchronised: it shows the server's user text for a failure (from the message catalogue) and
-// keeps the raw message for "Copiar informações técnicas". Failures of the online accounting
+// keeps the raw message for "Copiar informações técnicas"; when the catalogue has no text for the
+// failure, the raw message is shown, so that a failure never shows without words. Failures of the
+// online accounting
 // (their message contains "CTB_ONLINE") open the list of accounting inconsistencies instead.
 // Nothing that fails inside Translate escapes it: the raw message is shown instead.
 class TF_Erro : public QDialog {

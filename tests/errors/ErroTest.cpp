@@ -80,10 +80,19 @@ TEST_F(ErrorWindow, ShowsTheServersTextAndKeepsTheRawOneForCopying) {
                                                      raw + "\r\n");
 }
 
-TEST_F(ErrorWindow, WithoutACatalogueTextTheMemoIsEmptyButTheWindowShows) {
-    window.Translate("algo que o catálogo não conhece");
-    EXPECT_EQ(shown, QStringList{""});
-    EXPECT_EQ(window.sMensagemTecnica(), "algo que o catálogo não conhece");
+TEST_F(ErrorWindow, TheLibrarysOwnTextsAreShownAsTheyAre) {
+    window.Translate("Índice inválido !");
+    EXPECT_EQ(shown, QStringList{"Índice inválido !"});
+    EXPECT_EQ(window.sMensagemTecnica(), "Índice inválido !");
+}
+
+TEST_F(ErrorWindow, ACatalogueWithoutTextForTheFailureShowsTheRawMessage) {
+    hostdb::exec(host.handle(), "INSERT INTO ZENTA__MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) "
+                                "VALUES (1, '*ORA-09999*', ''), (2, '*ORA-09998*', '  ')");
+    window.Translate("ORA-09999: sem texto");
+    window.Translate("ORA-09998: em branco");
+    EXPECT_EQ(shown, (QStringList{"ORA-09999: sem texto", "ORA-09998: em branco"}));
+    EXPECT_EQ(window.sMensagemTecnica(), "ORA-09998: em branco");
 }
 
 TEST_F(ErrorWindow, OnlineAccountingFailureListsTheInconsistenciesInstead) {

@@ -203,8 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "Este registro possui registros dependentes e não pode ser excluído."},
         CatalogueCase{"DateFamily", "ORA-01843: not a valid month",
                       "Data inválida.\nInforme a data no formato dd/mm/aaaa."},
-        CatalogueCase{"Unknown", "ORA-12345: something else", nullptr},
-        CatalogueCase{"CaseMatters", "ora-00001: unique constraint", nullptr},
+        CatalogueCase{"UnknownGivesItself", "ORA-12345: something else",
+                      "ORA-12345: something else"},
+        CatalogueCase{"ApplicationText", "Índice inválido !", "Índice inválido !"},
+        CatalogueCase{"CaseMatters", "ora-00001: unique constraint",
+                      "ora-00001: unique constraint"},
         CatalogueCase{"Null", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<CatalogueCase>& info) {
         return std::string(info.param.name);
