@@ -55,6 +55,14 @@ QString Connection::paramValue(const QString& name) const {
     return paramListValue(params_, name);
 }
 
+void Connection::setProgressHook(ProgressHook hook, int steps) {
+    progressHook_ = std::move(hook);
+    progressSteps_ = steps;
+    if (driverConnection_) {
+        driverConnection_->setProgressHook(progressHook_, progressSteps_);
+    }
+}
+
 void Connection::adoptHandle(void* nativeHandle) {
     if (nativeHandle == nullptr) {
         throw DatabaseError(QStringLiteral("No database handle to adopt"));
@@ -66,6 +74,9 @@ void Connection::adoptHandle(void* nativeHandle) {
     driverConnection_ = driver_->adopt(nativeHandle);
     adopted_ = true;
     ++generation_;
+    if (progressHook_) {
+        driverConnection_->setProgressHook(progressHook_, progressSteps_);
+    }
 }
 
 void Connection::open() {
@@ -78,6 +89,9 @@ void Connection::open() {
     driverConnection_ = driver_->open(params_);
     adopted_ = false;
     ++generation_;
+    if (progressHook_) {
+        driverConnection_->setProgressHook(progressHook_, progressSteps_);
+    }
     if (afterConnect) {
         try {
             afterConnect(*this);

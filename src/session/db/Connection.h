@@ -39,6 +39,11 @@ public:
     // Runs after the connection has opened with its own parameters; a failure fails the opening.
     std::function<void(Connection&)> afterConnect;
 
+    // The progress hook of the connection's statements (DriverConnection::setProgressHook). It
+    // stays with the connection while it closes and opens again, until it is replaced; an empty
+    // hook removes it.
+    void setProgressHook(ProgressHook hook, int steps);
+
     void adoptHandle(void* nativeHandle);
     void open();
     // Closes every open query on the connection, then lets go of an adopted handle or closes an
@@ -68,6 +73,8 @@ private:
     std::unique_ptr<DriverConnection> driverConnection_;
     bool adopted_ = false;
     quint64 generation_ = 0;
+    ProgressHook progressHook_;
+    int progressSteps_ = 0;
     std::set<Query*> queries_;
 };
 

@@ -20,4 +20,12 @@ private:
     QString message_;
 };
 
+// A statement stopped because the connection's progress hook asked for it: the user cancelled,
+// nothing failed. The statement is reset and can run again.
+class QueryCancelled : public DatabaseError {
+public:
+    QueryCancelled()
+        : DatabaseError(QStringLiteral("The statement was cancelled")) {}
+};
+
 } // namespace db

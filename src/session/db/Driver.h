@@ -30,6 +30,9 @@ public:
     virtual void reset() = 0;
 };
 
+// Asked now and then while a statement runs; returning false cancels the statement.
+using ProgressHook = std::function<bool()>;
+
 // One open session on a database engine.
 class DriverConnection {
 public:
@@ -37,6 +40,15 @@ public:
     virtual std::unique_ptr<DriverStatement> prepare(const QString& sql) = 0;
     // The engine's own handle (for the SQLite driver a sqlite3*).
     virtual void* nativeHandle() const = 0;
+
+    // While set, the hook is called about every `steps` units of the engine's own work (virtual
+    // machine steps for SQLite) while any statement of this session runs, the statements inside
+    // server routines included. When it returns false the running statement stops as soon as
+    // the engine allows and fails with QueryCancelled; a statement that writes is let finish
+    // first, since stopping it would undo the whole transaction. The hook must not use this
+    // session: doing so fails with DatabaseError. An empty hook removes it; the session removes
+    // it as well when it ends, also from a handle it adopted.
+    virtual void setProgressHook(ProgressHook hook, int steps) = 0;
 };
 
 // Makes driver connections, either over a handle that a host already opened (which the connection

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db::sqlite {
 
 namespace {
@@ -14,6 +16,75 @@ namespace {
 [[noreturn]] void fail(sqlite3* db) {
     throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
+
+// The progress hook of one connection, shared with its statements. SQLite calls onProgress
+// every `steps` virtual machine steps of whatever statement of the connection runs.
+struct Progress {
+    sqlite3* db = nullptr;
+    ProgressHook hook;
+    // Set when the hook asked to stop; a statement that then fails was cancelled.
+    bool cancelled = false;
+    // While the hook runs, the connection must not be used: SQLite forbids it.
+    bool inHook = false;
+    // Our own savepoint bookkeeping must never be stopped half-way.
+    int suspended = 0;
+
+    void checkUsable() const {
+        if (inHook) {
+            throw DatabaseError(
+                QStringLiteral("The connection is busy: a statement is running on it"));
+        }
+    }
+};
+
+// Stopping a statement that writes makes SQLite roll back the whole transaction (the host's
+// included) and abort every other statement of the connection; only readers are stopped.
+bool writerRunning(sqlite3* db) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s != nullptr;
+         s = sqlite3_next_stmt(db, s)) {
+        if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int onProgress(void* data) {
+    auto* progress = static_cast<Progress*>(data);
+    if (progress->suspended > 0 || progress->inHook) {
+        return 0;
+    }
+    if (!progress->cancelled) {
+        bool goOn = false;
+        progress->inHook = true;
+        try {
+            goOn = progress->hook();
+        } catch (...) {
+            // Nothing may unwind into SQLite; a hook that fails cannot tell the run to go on.
+        }
+        progress->inHook = false;
+        if (goOn) {
+            return 0;
+        }
+        progress->cancelled = true;
+    }
+    return writerRunning(progress->db) ? 0 : 1;
+}
+
+// Runs a statement with the progress hook held off.
+class HookSuspended {
+public:
+    explicit HookSuspended(Progress* progress)
+        : progress_(progress) {
+        ++progress_->suspended;
+    }
+    ~HookSuspended() { --progress_->suspended; }
+    HookSuspended(const HookSuspended&) = delete;
+    HookSuspended& operator=(const HookSuspended&) = delete;
+
+private:
+    Progress* progress_;
+};
 
 // One SQLite statement of a (possibly multi-statement) Oracle text.
 struct Part {
@@ -23,8 +94,9 @@ struct Part {
 
 class SqliteStatement : public DriverStatement {
 public:
-    SqliteStatement(sqlite3* db, const QString& sql)
-        : db_(db) {
+    SqliteStatement(sqlite3* db, Progress* progress, const QString& sql)
+        : db_(db)
+        , progress_(progress) {
         try {
             for (const TranslatedStatement& t : translateOracle(sql)) {
                 Part part;
@@ -48,7 +120,9 @@ public:
     ~SqliteStatement() override { finalizeAll(); }
 
     void execute(const Params& params) override {
+        progress_->checkUsable();
         reset();
+        progress_->cancelled = false;
         if (parts_.size() < 2) {
             run(params);
             return;
@@ -77,9 +151,7 @@ public:
                 rc = sqlite3_step(part.stmt);
             }
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-                reset();
-                throw DatabaseError(message);
+                failStep();
             }
             if (last) {
                 current_ = part.stmt;
@@ -93,6 +165,7 @@ public:
     bool hasRow() const override { return hasRow_; }
 
     void exec(const char* sql) {
+        const HookSuspended suspended(progress_);
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
             fail(db_);
         }
@@ -102,12 +175,11 @@ public:
         if (!hasRow_) {
             return;
         }
+        progress_->checkUsable();
         const int rc = sqlite3_step(current_);
         hasRow_ = rc == SQLITE_ROW;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-            reset();
-            throw DatabaseError(message);
+            failStep();
         }
     }
 
@@ -155,6 +227,18 @@ public:
     }
 
 private:
+    // A statement the hook stopped may also fail with the message of a server routine whose own
+    // statement was stopped; either way it was cancelled.
+    [[noreturn]] void failStep() {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        reset();
+        if (progress_->cancelled) {
+            progress_->cancelled = false;
+            throw QueryCancelled();
+        }
+        throw DatabaseError(message);
+    }
+
     bool isDateColumn(int column) const {
         const char* type = sqlite3_column_decltype(current_, column);
         return type != nullptr && QByteArray(type).toUpper().startsWith("DATE");
@@ -203,6 +287,7 @@ private:
     }
 
     sqlite3* db_;
+    Progress* progress_;
     std::vector<Part> parts_;
     sqlite3_stmt* current_ = nullptr;
     bool hasRow_ = false;
@@ -213,24 +298,41 @@ public:
     SqliteConnection(sqlite3* db, bool owned)
         : db_(db)
         , owned_(owned) {
+        progress_.db = db_;
         registerOracleFunctions(db_);
     }
 
     ~SqliteConnection() override {
+        // The handler points into this object; an adopted handle lives on without it.
+        if (progress_.hook) {
+            setProgressHook({}, 0);
+        }
         if (owned_) {
             sqlite3_close_v2(db_);
         }
     }
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override {
-        return std::make_unique<SqliteStatement>(db_, sql);
+        progress_.checkUsable();
+        return std::make_unique<SqliteStatement>(db_, &progress_, sql);
     }
 
     void* nativeHandle() const override { return db_; }
 
+    void setProgressHook(ProgressHook hook, int steps) override {
+        progress_.hook = std::move(hook);
+        progress_.cancelled = false;
+        if (progress_.hook) {
+            sqlite3_progress_handler(db_, std::max(steps, 1), onProgress, &progress_);
+        } else {
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        }
+    }
+
 private:
     sqlite3* db_;
     bool owned_;
+    Progress progress_;
 };
 
 bool hasFunction(sqlite3* db, const char* name) {
