@@ -12,6 +12,7 @@
 #include "session/db/DayNumber.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -139,9 +140,17 @@ void LibraryApplication::MostraRelatorio(TF_RTituloReceberAberto* window, bool m
 }
 
 void LibraryApplication::mostraInconsistencias() {
-    // The list of accounting inconsistencies is not part of this library build yet: the failure is
-    // reported as an ordinary one by the error window.
-    throw LibraryError(QStringLiteral("CTB_ONLINE: inconsistências contábeis registradas."));
+    // Owned by the application object, so that even a failure below cannot leave it behind; it is
+    // freed once its pending messages are processed.
+    QPointer<TF_ProcessarContabilizacaoInconsistencia> lista;
+    const auto libera = qScopeGuard([&lista] {
+        if (lista)
+            lista->deleteLater();
+    });
+    lista = new TF_ProcessarContabilizacaoInconsistencia(this);
+    lista->reabreInconsistencias();
+    if (!lista->semInconsistencias())
+        lista->exec();
 }
 
 void LibraryApplication::libExit() {

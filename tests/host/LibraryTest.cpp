@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -156,6 +158,105 @@ TEST_F(Library, LibExitFreesTheSharedObjectsAndLaterCallsFailClearly) {
 
     // The host's connection is still open and usable.
     EXPECT_EQ(sessionRows(), 0);
+}
+
+// The server's online accounting rejects a write of the library (here it runs in a trigger of the
+// key-list table, as posting triggers do on the suite's server): the error window lists what the
+// server recorded, modally and only when there is something, and the list is empty afterwards.
+class OnlineAccounting : public Library {
+protected:
+    // Makes the next write of a company into the key-list table fail as the online accounting
+    // does: through the server's routine over `titulos` titles of a species without a ledger
+    // account, or with its message and nothing recorded when `titulos` is 0.
+    void rejeitaProximaEscrita(int titulos) {
+        hostdb::exec(handle,
+                     "INSERT INTO ZENTA_FIN__INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'Real');"
+                     "INSERT INTO ZENTA_FIN__ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, "
+                     "CODIGO_ESPECIE, DESCRICAO, CONTA_CONTABIL) VALUES (1, 'DM', 'Duplicata', "
+                     "NULL)");
+        for (int i = 1; i <= titulos; ++i) {
+            hostdb::exec(handle,
+                         QStringLiteral("INSERT INTO ZENTA_FIN__TITULO_RECEBER "
+                                        "(SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
+                                        "CODIGO_EMPRESA, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, "
+                                        "SEQUENCIAL_ESPECIE_TITULO, ORIGEM) "
+                                        "VALUES (%1, 'NF%1', 1, 46000, 46030, 100, 1, 'F')")
+                             .arg(i));
+        }
+        const QString falha =
+            titulos > 0 ? QStringLiteral("SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(1, "
+                                         "46000)")
+                        : QStringLiteral("SELECT RAISE(ABORT, 'ORA-20900: CTB_ONLINE - "
+                                         "Contabilização on-line rejeitada.')");
+        hostdb::exec(handle, "CREATE TEMP TRIGGER CONTABILIZACAO_ONLINE BEFORE INSERT ON "
+                             "ZENTA__CLAUSULA_IN WHEN NEW.CHAVE = 2 BEGIN " +
+                                 falha + "; END");
+    }
+
+    // Lists a company in the report window and presses its list button, which writes the list
+    // into the key-list table. Says which modal windows showed, with the rows of the list.
+    QStringList escreveEmpresa() {
+        QWidget* report = topLevel("F_RTituloReceberAberto");
+        EXPECT_NE(report, nullptr);
+        if (report == nullptr)
+            return {};
+        report->findChild<QPlainTextEdit*>("MemoEmpresa")->setPlainText("1");
+        QStringList shown;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return;
+            QString text = modal->objectName();
+            if (auto* grid = modal->findChild<QTableView*>("cxGrid1")) {
+                QAbstractItemModel* rows = grid->model();
+                for (int r = 0; r < rows->rowCount(); ++r)
+                    text += " | " + rows->index(r, 3).data().toString() + " " +
+                            rows->index(r, 4).data().toString();
+            } else if (auto* memo = modal->findChild<QPlainTextEdit*>("Memo1")) {
+                text += ": " + memo->toPlainText();
+            }
+            shown << text;
+            modal->close();
+        });
+        watcher.start(20);
+        report->findChild<QToolButton*>("b_filial")->click();
+        watcher.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    }
+
+    int listedInconsistencies() {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO",
+                           -1, &s, nullptr);
+        sqlite3_step(s);
+        const int n = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        return n;
+    }
+};
+
+TEST_F(OnlineAccounting, TheErrorWindowListsTheRecordedInconsistencies) {
+    ASSERT_TRUE(library->dbSync(handle));
+    ASSERT_TRUE(library->openReport(false));
+    rejeitaProximaEscrita(2);
+
+    EXPECT_EQ(escreveEmpresa(),
+              QStringList{"F_ProcessarContabilizacaoInconsistencia | DM - Duplicata NF1 | "
+                          "DM - Duplicata NF2"});
+    EXPECT_EQ(listedInconsistencies(), 0);
+    EXPECT_EQ(topLevel("F_ProcessarContabilizacaoInconsistencia"), nullptr); // freed
+}
+
+TEST_F(OnlineAccounting, NothingRecordedShowsNothing) {
+    ASSERT_TRUE(library->dbSync(handle));
+    ASSERT_TRUE(library->openReport(false));
+    rejeitaProximaEscrita(0);
+
+    EXPECT_EQ(escreveEmpresa(), QStringList{});
+    EXPECT_EQ(listedInconsistencies(), 0);
+    EXPECT_EQ(topLevel("F_ProcessarContabilizacaoInconsistencia"), nullptr);
 }
 
 TEST_F(Library, MisuseFailsWithAClearTextAndNeverCrashes) {
