@@ -60,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "SELECT ORA_CONCAT(CASE WHEN A = 1 THEN 'x' END, ?1) FROM T"},
         TranslationCase{"concatNestedInParentheses", "select ('(' || a || ')') || b from t",
                         "SELECT ORA_CONCAT((ORA_CONCAT('(', A, ')')), B) FROM T"},
+        TranslationCase{"concatWithSignedOperands", "select 'a' || -1, +2 || 'b' from t",
+                        "SELECT ORA_CONCAT('a', -1), ORA_CONCAT(+2, 'b') FROM T"},
+        TranslationCase{"concatSignedArgument", "select f(-2 || 'x', - a.b || 'y') from t",
+                        "SELECT F(ORA_CONCAT(-2, 'x'), ORA_CONCAT(- A.B, 'y')) FROM T"},
+        TranslationCase{"concatAfterUnknownOperandStaysNullSafe",
+                        "select 'a' || not x, 'b' || c from t",
+                        "SELECT 'a' || NOT X, ORA_CONCAT('b', C) FROM T"},
+        TranslationCase{"concatNestedInArguments", "select f(a || b, (c || d) || e) || g from t",
+                        "SELECT ORA_CONCAT(F(ORA_CONCAT(A, B), ORA_CONCAT((ORA_CONCAT(C, D)), E)), "
+                        "G) FROM T"},
+        TranslationCase{"trailingSemicolon", "select 1 from t; -- done", "SELECT 1 FROM T -- done"},
         TranslationCase{"minus", "select a from t minus select a from u",
                         "SELECT A FROM T EXCEPT SELECT A FROM U"},
         TranslationCase{"unclosedLiteralPassesThrough", "select 'abc from dual",
@@ -86,6 +97,67 @@ TEST(TranslationOfBlocks, ProcedureWithArgumentsAndTwoPartNames) {
     statements = translateOracle("BEGIN ZENTA.SET_NLS_PARAMETERS; END;");
     ASSERT_EQ(statements.size(), 1u);
     EXPECT_EQ(statements[0].sql, "SELECT ZENTA__SET_NLS_PARAMETERS()");
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* oracle;
+    const char* error; // the message's start
+};
+
+class RefusedText : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedText, FailsBeforeAnythingRuns) {
+    try {
+        const auto statements = translateOracle(QString::fromUtf8(GetParam().oracle));
+        FAIL() << "expected a failure, got " << statements.size() << " statement(s)";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(GetParam().error)))
+            << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextAfterAStatement, RefusedText,
+    testing::Values(
+        RefusedCase{"secondStatement", "DELETE ZENTA_FIN.BANCO WHERE 1=0; DELETE ZENTA_FIN.BANCO",
+                    "ORA-00911"},
+        RefusedCase{"secondQuery", "select 1 from dual; select 2 from dual", "ORA-00911"},
+        RefusedCase{"doubledSemicolon", "select 1 from dual;;", "ORA-00911"},
+        RefusedCase{"statementAfterSetRole", "SET ROLE x; DELETE zenta_fin.banco", "ORA-00911"},
+        RefusedCase{"statementAfterBlock", "BEGIN NULL; END; DELETE zenta_fin.banco", "ORA-06550"},
+        RefusedCase{"blockWithoutEnd", "BEGIN DELETE zenta_fin.banco;", "ORA-06550"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TranslationOfBlocks, EndMayBeFollowedBySemicolonAndComments) {
+    const auto statements =
+        translateOracle("BEGIN UPDATE t SET a = CASE WHEN b = 1 THEN 2 END; END; -- done\n");
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].sql.trimmed(), "UPDATE T SET A = CASE WHEN B = 1 THEN 2 END");
+}
+
+// Long texts translate whole; their cost is measured by the translation benchmark.
+TEST(TranslationOfLongTexts, EveryChainAndNameIsRewritten) {
+    constexpr int count = 2000;
+    QString chains;
+    QString nested = QStringLiteral("x");
+    QString name = QStringLiteral("zenta_fin");
+    for (int k = 0; k < count; ++k) {
+        chains += QStringLiteral(", a || b");
+        nested = QStringLiteral("(x || %1)").arg(nested);
+        name += QStringLiteral(".p");
+    }
+    const auto many = translateOracle(QStringLiteral("select 1") + chains + " from t");
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_EQ(many[0].sql.count(QStringLiteral("ORA_CONCAT(A, B)")), count);
+
+    const auto deep = translateOracle(QStringLiteral("select ") + nested + " from t");
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(deep[0].sql.count(QStringLiteral("ORA_CONCAT(X, ")), count);
+
+    const auto flat = translateOracle(QStringLiteral("select ") + name + " from t");
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_EQ(flat[0].sql.count(QStringLiteral("__P")), count);
 }
 
 TEST(TranslationOfBlocks, SetRoleHasNothingToDo) {
@@ -173,6 +245,27 @@ TEST_F(DialectOnSqlite, AFailingBlockLeavesNoneOfItsChanges) {
                  "INSERT INTO zenta_fin.cliente VALUES (9, to_number('x'), null); END;");
     EXPECT_THROW(q.exec(), db::DatabaseError);
     EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "3");
+}
+
+TEST_F(DialectOnSqlite, TextAfterAStatementRunsNothing) {
+    db::Query q("Data_Base");
+    q.setSqlText("DELETE zenta_fin.cliente WHERE 1 = 0; DELETE zenta_fin.cliente");
+    EXPECT_THROW(q.exec(), db::DatabaseError);
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "3");
+}
+
+// One operand that the rewrite does not take apart leaves every other chain NULL-safe.
+TEST_F(DialectOnSqlite, ConcatenationStaysNullSafeAfterAnUnusualOperand) {
+    db::Query q("Data_Base");
+    q.setSqlText(
+        "SELECT 'a' || -1, 'b' || NULL, NVL('c' || NULL, 'was null'), -1 || 'd', "
+        "'e' || NOT 1, 'f' || razao_social FROM zenta_fin.cliente WHERE codigo_cliente = 3");
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), "a-1");
+    EXPECT_EQ(q.field(1).asString(), "b");
+    EXPECT_EQ(q.field(2).asString(), "c");
+    EXPECT_EQ(q.field(3).asString(), "-1d");
+    EXPECT_EQ(q.field(5).asString(), "f");
 }
 
 TEST_F(DialectOnSqlite, BrokenTextIsReportedByTheEngine) {

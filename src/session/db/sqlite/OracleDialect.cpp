@@ -1,7 +1,9 @@
 #include "OracleDialect.h"
 
+#include "../DatabaseError.h"
 #include "SqlTokenizer.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace db::sqlite {
@@ -38,9 +40,13 @@ size_t previousSignificant(const Tokens& tokens, size_t before) {
     return std::string::npos;
 }
 
+constexpr size_t npos = std::string::npos;
+
 // Oracle's || treats NULL as an empty text; SQLite's gives NULL. Every chain a || b || c becomes
 // ORA_CONCAT(a, b, c), whose NULL handling is Oracle's. An operand is a literal, a parameter, a
-// (dotted) name with an optional argument list, a parenthesised expression or a CASE ... END.
+// (dotted) name with an optional argument list, a parenthesised expression or a CASE ... END,
+// each with optional signs in front. A chain with an operand of any other form keeps SQLite's ||
+// from that operand on; the other chains of the statement are rewritten all the same.
 // As || binds like + and - in Oracle but tighter in SQLite, "a + b || c" is not reproduced; the
 // library's texts do not mix them.
 bool isConcatAt(const Tokens& tokens, size_t i) {
@@ -55,139 +61,190 @@ bool isKeyword(const Token& t) {
     return t.kind == TokenKind::Identifier && keywords.contains(t.text.toUpper());
 }
 
-// Index of the token matching the bracket at `at`, walking in `step` direction; npos if none.
-size_t matchBracket(const Tokens& tokens, size_t at, int step, QChar open, QChar close) {
-    int depth = 0;
-    for (size_t k = at; k < tokens.size(); k += static_cast<size_t>(step)) {
-        if (isSymbol(tokens[k], open)) {
-            ++depth;
-        } else if (isSymbol(tokens[k], close)) {
-            --depth;
-        }
-        if (depth == 0) {
-            return k;
-        }
-        if (k == 0 && step < 0) {
-            break;
-        }
-    }
-    return std::string::npos;
-}
-
-size_t matchCaseEnd(const Tokens& tokens, size_t at, int step) {
-    int depth = 0;
-    for (size_t k = at; k < tokens.size(); k += static_cast<size_t>(step)) {
-        if (isWord(tokens[k], "CASE")) {
-            depth += step;
-        } else if (isWord(tokens[k], "END")) {
-            depth -= step;
-        }
-        if (depth == 0) {
-            return k;
-        }
-        if (k == 0 && step < 0) {
-            break;
-        }
-    }
-    return std::string::npos;
-}
-
 bool isAtom(const Token& t) {
     return t.kind == TokenKind::String || t.kind == TokenKind::Number ||
            t.kind == TokenKind::Parameter || t.kind == TokenKind::QuotedIdentifier ||
            (t.kind == TokenKind::Identifier && !isKeyword(t));
 }
 
-// Start of the operand that ends at `end`, or npos.
-size_t operandStart(const Tokens& tokens, size_t end) {
-    size_t start = end;
-    if (isSymbol(tokens[end], u')')) {
-        start = matchBracket(tokens, end, -1, u')', u'(');
-        if (start == std::string::npos) {
-            return start;
-        }
-        const size_t name = previousSignificant(tokens, start);
-        if (name == std::string::npos || !isAtom(tokens[name]) ||
-            tokens[name].kind != TokenKind::Identifier) {
-            return start;
-        }
-        start = name;
-    } else if (isWord(tokens[end], "END")) {
-        return matchCaseEnd(tokens, end, -1);
-    } else if (!isAtom(tokens[end])) {
-        return std::string::npos;
-    }
-    while (start >= 2 && isSymbol(tokens[start - 1], u'.') && isAtom(tokens[start - 2])) {
-        start -= 2;
-    }
-    return start;
+bool isSign(const Token& t) {
+    return isSymbol(t, u'+') || isSymbol(t, u'-');
 }
 
-// End of the operand that starts at `start`, or npos.
-size_t operandEnd(const Tokens& tokens, size_t start) {
-    if (isSymbol(tokens[start], u'(')) {
-        return matchBracket(tokens, start, 1, u'(', u')');
+// A statement's tokens with the partner of every bracket and of every CASE and END, found once so
+// that walking over an operand never scans the text again.
+class Operands {
+public:
+    explicit Operands(const Tokens& tokens)
+        : tokens_(tokens)
+        , partner_(tokens.size(), npos) {
+        std::vector<size_t> brackets;
+        std::vector<size_t> cases;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (isSymbol(tokens[k], u'(')) {
+                brackets.push_back(k);
+            } else if (isSymbol(tokens[k], u')')) {
+                pair(brackets, k);
+            } else if (isWord(tokens[k], "CASE")) {
+                cases.push_back(k);
+            } else if (isWord(tokens[k], "END")) {
+                pair(cases, k);
+            }
+        }
     }
-    if (isWord(tokens[start], "CASE")) {
-        return matchCaseEnd(tokens, start, 1);
-    }
-    if (!isAtom(tokens[start])) {
-        return std::string::npos;
-    }
-    size_t end = start;
-    while (end + 2 < tokens.size() && isSymbol(tokens[end + 1], u'.') && isAtom(tokens[end + 2])) {
-        end += 2;
-    }
-    const size_t after = nextSignificant(tokens, end + 1);
-    if (tokens[start].kind == TokenKind::Identifier && after < tokens.size() &&
-        isSymbol(tokens[after], u'(')) {
-        return matchBracket(tokens, after, 1, u'(', u')');
-    }
-    return end;
-}
 
-Tokens rewriteConcatenation(Tokens tokens) {
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    // Start of the operand that ends at `end`, or npos.
+    size_t startOf(size_t end) const {
+        size_t start = end;
+        if (isSymbol(tokens_[end], u')')) {
+            start = partner_[end];
+            if (start == npos) {
+                return npos;
+            }
+            const size_t name = previousSignificant(tokens_, start);
+            if (name != npos && isAtom(tokens_[name]) &&
+                tokens_[name].kind == TokenKind::Identifier) {
+                start = name;
+            }
+        } else if (isWord(tokens_[end], "END")) {
+            start = partner_[end];
+            if (start == npos) {
+                return npos;
+            }
+        } else if (!isAtom(tokens_[end])) {
+            return npos;
+        }
+        while (start >= 2 && isSymbol(tokens_[start - 1], u'.') && isAtom(tokens_[start - 2])) {
+            start -= 2;
+        }
+        // Signs in front belong to the operand unless an operand precedes them (a - b).
+        for (size_t sign = previousSignificant(tokens_, start);
+             sign != npos && isSign(tokens_[sign]) && isUnaryAt(sign);
+             sign = previousSignificant(tokens_, sign)) {
+            start = sign;
+        }
+        return start;
+    }
+
+    // End of the operand that starts at `start`, or npos.
+    size_t endOf(size_t start) const {
+        while (start < tokens_.size() && isSign(tokens_[start])) {
+            start = nextSignificant(tokens_, start + 1);
+        }
+        if (start >= tokens_.size()) {
+            return npos;
+        }
+        if (isSymbol(tokens_[start], u'(') || isWord(tokens_[start], "CASE")) {
+            return partner_[start];
+        }
+        if (!isAtom(tokens_[start])) {
+            return npos;
+        }
+        size_t end = start;
+        while (end + 2 < tokens_.size() && isSymbol(tokens_[end + 1], u'.') &&
+               isAtom(tokens_[end + 2])) {
+            end += 2;
+        }
+        const size_t after = nextSignificant(tokens_, end + 1);
+        if (tokens_[start].kind == TokenKind::Identifier && after < tokens_.size() &&
+            isSymbol(tokens_[after], u'(')) {
+            return partner_[after];
+        }
+        return end;
+    }
+
+private:
+    void pair(std::vector<size_t>& open, size_t close) {
+        if (!open.empty()) {
+            partner_[open.back()] = close;
+            partner_[close] = open.back();
+            open.pop_back();
+        }
+    }
+
+    // Whether the sign at `at` is unary: nothing that ends an operand stands before it.
+    bool isUnaryAt(size_t at) const {
+        const size_t before = previousSignificant(tokens_, at);
+        if (before == npos) {
+            return true;
+        }
+        const Token& t = tokens_[before];
+        if (t.kind == TokenKind::Symbol) {
+            return !isSymbol(t, u')');
+        }
+        return isKeyword(t);
+    }
+
+    const Tokens& tokens_;
+    std::vector<size_t> partner_;
+};
+
+// Rewrites every chain in one pass: the chains are found first, as marks on the tokens (where an
+// ORA_CONCAT( opens, where a ) closes, which stretches between operands become ", "), then the
+// tokens are copied once with the marks applied.
+Tokens rewriteConcatenation(const Tokens& tokens) {
+    const size_t n = tokens.size();
+    const Operands operands(tokens);
+    std::vector<int> opens(n, 0);
+    std::vector<int> closes(n, 0);
+    std::vector<size_t> separatorTo(n, npos); // from an operand's end + 1 to the next's start
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (separatorTo[i] != npos) {
+            i = separatorTo[i] - 1; // a chain's own ||, taken already
+            continue;
+        }
         if (!isConcatAt(tokens, i)) {
             continue;
         }
         const size_t leftEnd = previousSignificant(tokens, i);
-        const size_t leftStart =
-            leftEnd == std::string::npos ? leftEnd : operandStart(tokens, leftEnd);
-        if (leftStart == std::string::npos) {
-            return tokens; // not an expression this rewrite understands: leave it to the engine
+        const size_t leftStart = leftEnd == npos ? npos : operands.startOf(leftEnd);
+        if (leftStart == npos) {
+            ++i; // not an expression this rewrite understands: leave it to the engine
+            continue;
         }
-        std::vector<std::pair<size_t, size_t>> operands{{leftStart, leftEnd}};
+        size_t previousEnd = leftEnd;
         size_t op = i;
         while (isConcatAt(tokens, op)) {
             const size_t start = nextSignificant(tokens, op + 2);
-            const size_t end =
-                start < tokens.size() ? operandEnd(tokens, start) : std::string::npos;
-            if (end == std::string::npos) {
-                return tokens;
+            const size_t end = start < n ? operands.endOf(start) : npos;
+            if (end == npos) {
+                break;
             }
-            operands.push_back({start, end});
+            separatorTo[previousEnd + 1] = start;
+            previousEnd = end;
             op = nextSignificant(tokens, end + 1);
         }
-        Tokens replacement{{TokenKind::Identifier, QStringLiteral("ORA_CONCAT")},
-                           {TokenKind::Symbol, QStringLiteral("(")}};
-        for (size_t k = 0; k < operands.size(); ++k) {
-            if (k > 0) {
-                replacement.push_back({TokenKind::Symbol, QStringLiteral(", ")});
-            }
-            replacement.insert(
-                replacement.end(), tokens.begin() + static_cast<std::ptrdiff_t>(operands[k].first),
-                tokens.begin() + static_cast<std::ptrdiff_t>(operands[k].second + 1));
+        if (previousEnd == leftEnd) {
+            ++i;
+            continue;
         }
-        replacement.push_back({TokenKind::Symbol, QStringLiteral(")")});
-        const auto first = tokens.begin() + static_cast<std::ptrdiff_t>(leftStart);
-        const auto last = tokens.begin() + static_cast<std::ptrdiff_t>(operands.back().second + 1);
-        tokens.erase(first, last);
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(leftStart), replacement.begin(),
-                      replacement.end());
-        i = leftStart; // chains inside the operands were rewritten already, or come next
+        ++opens[leftStart];
+        ++closes[previousEnd];
+        any = true;
+        i = separatorTo[leftEnd + 1] - 1; // chains inside the operands come next
     }
-    return tokens;
+    if (!any) {
+        return tokens;
+    }
+    Tokens out;
+    out.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (separatorTo[k] != npos) {
+            out.push_back({TokenKind::Symbol, QStringLiteral(", ")});
+            k = separatorTo[k] - 1;
+            continue;
+        }
+        for (int c = 0; c < opens[k]; ++c) {
+            out.push_back({TokenKind::Identifier, QStringLiteral("ORA_CONCAT")});
+            out.push_back({TokenKind::Symbol, QStringLiteral("(")});
+        }
+        out.push_back(tokens[k]);
+        for (int c = 0; c < closes[k]; ++c) {
+            out.push_back({TokenKind::Symbol, QStringLiteral(")")});
+        }
+    }
+    return out;
 }
 
 class StatementWriter {
@@ -196,6 +253,7 @@ public:
     TranslatedStatement translate(const Tokens& original, bool callPosition) {
         const Tokens tokens = rewriteConcatenation(original);
         TranslatedStatement out;
+        QHash<QString, qsizetype> parameterIndex; // by case-folded name
         bool firstName = true;
         for (size_t i = 0; i < tokens.size(); ++i) {
             const Token& t = tokens[i];
@@ -209,18 +267,13 @@ public:
                 break;
             case TokenKind::Parameter: {
                 const QString name = t.text.mid(1);
-                qsizetype index = -1;
-                for (qsizetype k = 0; k < out.parameters.size(); ++k) {
-                    if (out.parameters.at(k).compare(name, Qt::CaseInsensitive) == 0) {
-                        index = k;
-                        break;
-                    }
-                }
-                if (index < 0) {
+                const QString key = name.toCaseFolded();
+                auto found = parameterIndex.constFind(key);
+                if (found == parameterIndex.constEnd()) {
+                    found = parameterIndex.insert(key, out.parameters.size());
                     out.parameters << name;
-                    index = out.parameters.size() - 1;
                 }
-                out.sql += u'?' + QString::number(index + 1);
+                out.sql += u'?' + QString::number(found.value() + 1);
                 break;
             }
             case TokenKind::LiteralColon:
@@ -237,42 +290,40 @@ public:
 private:
     size_t writeName(const Tokens& tokens, size_t i, bool forceCall, TranslatedStatement& out) {
         const size_t before = previousSignificant(tokens, i);
-        const bool afterDot = before != std::string::npos && isSymbol(tokens[before], u'.');
+        const bool afterDot = before != npos && isSymbol(tokens[before], u'.');
+        const bool dotted = i + 2 < tokens.size() && isSymbol(tokens[i + 1], u'.') &&
+                            tokens[i + 2].kind == TokenKind::Identifier;
 
-        // A dotted chain written without blanks: NAME.NAME[.NAME]
-        QStringList parts{tokens[i].text};
-        size_t last = i;
-        while (last + 2 < tokens.size() && isSymbol(tokens[last + 1], u'.') &&
-               tokens[last + 2].kind == TokenKind::Identifier) {
-            parts << tokens[last + 2].text;
-            last += 2;
-        }
-        const size_t after = nextSignificant(tokens, last + 1);
-        const bool followedByParen = after < tokens.size() && isSymbol(tokens[after], u'(');
-
-        if (!afterDot && parts.size() >= 2 && isSuiteSchema(parts.first())) {
-            QString flat;
-            for (const auto& part : parts) {
-                if (!flat.isEmpty()) {
-                    flat += QLatin1String("__");
-                }
-                flat += part.toUpper();
+        if (!afterDot && dotted && isSuiteSchema(tokens[i].text)) {
+            // A chain written without blanks: SCHEMA.NAME[.NAME], flattened as one name.
+            QString flat = tokens[i].text.toUpper();
+            size_t last = i;
+            qsizetype parts = 1;
+            while (last + 2 < tokens.size() && isSymbol(tokens[last + 1], u'.') &&
+                   tokens[last + 2].kind == TokenKind::Identifier) {
+                flat += QLatin1String("__") + tokens[last + 2].text.toUpper();
+                last += 2;
+                ++parts;
             }
+            const size_t after = nextSignificant(tokens, last + 1);
+            const bool followedByParen = after < tokens.size() && isSymbol(tokens[after], u'(');
             out.sql += flat;
-            if (!followedByParen && (parts.size() >= 3 || forceCall)) {
+            if (!followedByParen && (parts >= 3 || forceCall)) {
                 out.sql += QLatin1String("()");
             }
             return last;
         }
 
+        const size_t after = nextSignificant(tokens, i + 1);
+        const bool followedByParen = after < tokens.size() && isSymbol(tokens[after], u'(');
         const QString upper = tokens[i].text.toUpper();
-        if (!afterDot && parts.size() == 1) {
+        if (!afterDot && !dotted) {
             if ((upper == QLatin1String("SYSDATE") || upper == QLatin1String("USER")) &&
                 !followedByParen) {
                 out.sql += upper + QLatin1String("()");
                 return i;
             }
-            if (upper == QLatin1String("DUAL") && before != std::string::npos &&
+            if (upper == QLatin1String("DUAL") && before != npos &&
                 isWord(tokens[before], "FROM")) {
                 out.sql += QLatin1String("(SELECT 'X' AS DUMMY)");
                 return i;
@@ -314,16 +365,25 @@ bool isBlank(const Tokens& tokens) {
     return nextSignificant(tokens, 0) >= tokens.size();
 }
 
-// Drops a trailing ';' (with what follows it only if insignificant).
-Tokens withoutTrailingSemicolon(Tokens tokens) {
-    size_t last = tokens.size();
-    while (last > 0 && !isSignificant(tokens[last - 1])) {
-        --last;
-    }
-    if (last > 0 && isSymbol(tokens[last - 1], u';')) {
-        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(last - 1));
+// A statement outside a block: one statement, with at most a ';' at its end, which is dropped.
+// Oracle runs one statement per call, so anything after it is refused rather than left unrun.
+Tokens singleStatement(Tokens tokens) {
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (!isSymbol(tokens[k], u';')) {
+            continue;
+        }
+        if (nextSignificant(tokens, k + 1) < tokens.size()) {
+            throw DatabaseError(QStringLiteral("ORA-00911: invalid character"));
+        }
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k));
+        break;
     }
     return tokens;
+}
+
+[[noreturn]] void refuseInBlock(const QString& symbol) {
+    throw DatabaseError(
+        QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"%1\"").arg(symbol));
 }
 
 bool isDml(const Tokens& tokens) {
@@ -336,7 +396,19 @@ bool isDml(const Tokens& tokens) {
     return false;
 }
 
-// The statements of an anonymous block, or nothing when the text is not a block.
+// Whether the statement is the block's END (with an optional label).
+bool isBlockEnd(const Tokens& statement) {
+    const size_t first = nextSignificant(statement, 0);
+    if (first >= statement.size() || !isWord(statement[first], "END")) {
+        return false;
+    }
+    const size_t label = nextSignificant(statement, first + 1);
+    return label >= statement.size() || (statement[label].kind == TokenKind::Identifier &&
+                                         nextSignificant(statement, label + 1) >= statement.size());
+}
+
+// The statements of an anonymous block, or nothing when the text is not a block. The block ends
+// at its END; only a ';' and comments may follow. Nested blocks are not part of this dialect.
 std::vector<Tokens> blockStatements(const Tokens& tokens, bool& isBlock) {
     std::vector<Tokens> statements;
     const size_t begin = nextSignificant(tokens, 0);
@@ -344,31 +416,38 @@ std::vector<Tokens> blockStatements(const Tokens& tokens, bool& isBlock) {
     if (!isBlock) {
         return statements;
     }
-    // The block ends at the last END; nested blocks are not part of this dialect.
-    size_t end = tokens.size();
-    for (size_t k = tokens.size(); k > begin + 1; --k) {
-        if (isWord(tokens[k - 1], "END")) {
-            end = k - 1;
-            break;
-        }
-    }
     Tokens current;
     int depth = 0;
-    for (size_t k = begin + 1; k < end; ++k) {
+    size_t k = begin + 1;
+    bool ended = false;
+    for (; k < tokens.size() && !ended; ++k) {
         const Token& t = tokens[k];
         if (isSymbol(t, u'(')) {
             ++depth;
         } else if (isSymbol(t, u')')) {
             --depth;
         }
-        if (depth == 0 && isSymbol(t, u';')) {
-            statements.push_back(current);
+        const bool last = k + 1 == tokens.size();
+        if ((depth == 0 && isSymbol(t, u';')) || last) {
+            if (!isSymbol(t, u';')) {
+                current.push_back(t);
+            }
+            ended = isBlockEnd(current);
+            if (!ended) {
+                statements.push_back(std::move(current));
+            }
             current.clear();
         } else {
             current.push_back(t);
         }
     }
-    statements.push_back(current);
+    if (!ended) {
+        refuseInBlock(QStringLiteral("end-of-file"));
+    }
+    const size_t extra = nextSignificant(tokens, k);
+    if (extra < tokens.size()) {
+        refuseInBlock(tokens[extra].text.toUpper());
+    }
     return statements;
 }
 
@@ -388,8 +467,9 @@ std::vector<TranslatedStatement> translateOracle(const QString& sql) {
     bool isBlock = false;
     const std::vector<Tokens> block = blockStatements(tokens, isBlock);
     if (!isBlock) {
-        if (!isSetRole(tokens)) {
-            result.push_back(StatementWriter().translate(withoutTrailingSemicolon(tokens), false));
+        const Tokens statement = singleStatement(tokens);
+        if (!isSetRole(statement)) {
+            result.push_back(StatementWriter().translate(statement, false));
         }
         return result;
     }
