@@ -44,12 +44,12 @@ QString diferenca(const QStringList& esperado, const QStringList& obtido, int li
         if (i < n && j < m && esperado[i] == obtido[j]) {
             ++i;
             ++j;
-        } else if (j < m && (i == n || comum[i][j + 1] >= comum[i + 1][j])) {
-            linhas << QStringLiteral("+%1: %2").arg(j + 1).arg(obtido[j]);
-            ++j;
-        } else {
+        } else if (i < n && (j == m || comum[i + 1][j] >= comum[i][j + 1])) {
             linhas << QStringLiteral("-%1: %2").arg(i + 1).arg(esperado[i]);
             ++i;
+        } else {
+            linhas << QStringLiteral("+%1: %2").arg(j + 1).arg(obtido[j]);
+            ++j;
         }
     }
     return linhas.join(u'\n');
@@ -254,20 +254,29 @@ TEST_F(PaginasReferencia, PrintingTheCustomerLayoutToAPdfFile) {
     EXPECT_TRUE(execucao.falhas.isEmpty()) << execucao.falhas.join(u'\n');
     ASSERT_TRUE(QFile::exists(pdf));
 
-    // The pages of the same run through the page dump, for the texts the PDF must carry.
-    const QString texto = pdfParaTexto(pdf);
-    EXPECT_TRUE(texto.contains(QStringLiteral("Títulos Receber")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Resumo de Índices do Cliente")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Resumo Geral")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Cotação Índices -")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Usuário: GERENTE")));
-    const QRegularExpression paginas(QStringLiteral("Página (\\d+) de (\\d+)"));
-    QStringList vistas;
-    for (auto it = paginas.globalMatch(texto); it.hasNext();)
-        vistas << it.next().captured(0);
-    ASSERT_GE(vistas.size(), 2);
-    EXPECT_EQ(vistas.first(), QStringLiteral("Página 1 de %1").arg(vistas.size()));
-    EXPECT_EQ(vistas.last(), QStringLiteral("Página %1 de %1").arg(vistas.size()));
+    // Every text of the customer layout's reference pages is in the PDF, but the moment of
+    // printing, which is the workstation's.
+    const auto normaliza = [](QString texto) { return texto.simplified(); };
+    const QString texto = normaliza(pdfParaTexto(pdf));
+    QFile referencia(QStringLiteral(RECEIVABLES_REFERENCE_DIR "/ppRelatorioCliente.txt"));
+    ASSERT_TRUE(referencia.open(QIODevice::ReadOnly));
+    const QRegularExpression linhaTexto(QStringLiteral("^T \\S+ \\S+ \\S+ \"(.*)\" "));
+    const QRegularExpression momento(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+    QStringList ausentes;
+    int textos = 0;
+    int paginas = 0;
+    for (const QString& linha : QString::fromUtf8(referencia.readAll()).split(u'\n')) {
+        paginas += linha.startsWith(QLatin1String("== page"));
+        const QRegularExpressionMatch m = linhaTexto.match(linha);
+        if (!m.hasMatch() || momento.match(m.captured(1)).hasMatch())
+            continue;
+        ++textos;
+        if (!texto.contains(normaliza(m.captured(1))))
+            ausentes << m.captured(1);
+    }
+    EXPECT_GT(textos, 500);
+    EXPECT_TRUE(ausentes.isEmpty()) << ausentes.join(QStringLiteral(" | "));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
 }
 
 } // namespace
