@@ -7,6 +7,8 @@
 #include "session/U_RotinasBanco.h"
 #include "session/db/Field.h"
 
+#include <vector>
+
 namespace {
 
 bool emBranco(const QStringList& linhas) {
@@ -58,6 +60,24 @@ const QStringList kSecoes{
     QStringLiteral("BAIXA_PERDA"),        QStringLiteral("ESPECIE"), QStringLiteral("ESPECIEDESC"),
     QStringLiteral("BAIXA_CANCELAMENTO"), QStringLiteral("BORDERO")};
 
+// Positions of the per-group summary's columns in a summary query's result.
+std::vector<int> indicesResumo(const db::Query& query) {
+    std::vector<int> indices;
+    for (const QString& coluna : TConsultasRelatorio::ColunasResumoQuebra()) {
+        indices.push_back(query.fieldIndex(coluna));
+    }
+    return indices;
+}
+
+QVariantList linhaResumo(const db::Query& query, const std::vector<int>& indices) {
+    QVariantList linha;
+    linha.reserve(static_cast<qsizetype>(indices.size()));
+    for (const int i : indices) {
+        linha << query.field(i).value();
+    }
+    return linha;
+}
+
 } // namespace
 
 void RemoveLinhasTrecho(db::Query& query, const QString& trecho) {
@@ -100,6 +120,7 @@ QString ExpressaoQuebra(int quebra) {
 TConsultasRelatorio::TConsultasRelatorio()
     : Q_Relatorio(kConexaoBanco)
     , Q_ResumoRel(kConexaoBanco)
+    , Q_ResumoQuebras(kConexaoBanco)
     , Q_ResmGRel(kConexaoBanco)
     , Q_Abatimento(kConexaoBanco)
     , Q_SubRelatorio(kConexaoBanco)
@@ -118,6 +139,9 @@ TConsultasRelatorio::TConsultasRelatorio()
     };
     Q_ResmGRel.beforeOpen = [this](db::Query& query) {
         AntesAbrirResumo(query, Q_ResmGRel_pronta);
+    };
+    Q_ResumoQuebras.beforeOpen = [this](db::Query& query) {
+        AntesAbrirResumo(query, Q_ResumoQuebras_pronta);
     };
     Q_Abatimento.beforeOpen = [this](db::Query& query) { AntesAbrirAbatimento(query); };
 }
@@ -144,8 +168,11 @@ void TConsultasRelatorio::EscolheTextos(bool usuarioRestrito) {
                                           : QStringLiteral("Q_ResumoRel"));
     SQL_ResmG = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResmGRelPermissao")
                                          : QStringLiteral("Q_ResmGRel"));
+    SQL_ResumoQuebras = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResumoQuebrasPermissao")
+                                                 : QStringLiteral("Q_ResumoQuebras"));
     Q_ResumoRel_pronta = false;
     Q_ResmGRel_pronta = false;
+    Q_ResumoQuebras_pronta = false;
     textosEscolhidos_ = true;
 }
 
@@ -192,9 +219,12 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     // The base date.
     dataBase_ = filtros.dataBase.isValid() ? filtros.dataBase : DataServidor().date();
 
-    // The summaries prepare their sections again.
+    // The summaries prepare their sections again, and the run's per-group summaries are read anew.
     Q_ResumoRel_pronta = false;
     Q_ResmGRel_pronta = false;
+    Q_ResumoQuebras_pronta = false;
+    resumosQuebra_.clear();
+    resumosQuebraLidos_ = false;
 
     // Key lists 2 to 5.
     preencheLista(2, filtros.empresas);
@@ -239,6 +269,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     Q_Relatorio.close();
     Q_ResumoRel.close();
     Q_ResmGRel.close();
+    Q_ResumoQuebras.close();
     if (filtros.chequesPreDatados) {
         const bool restrito =
             filtros.usuarioRestrito ? *filtros.usuarioRestrito : LeUsuarioRestrito();
@@ -247,10 +278,12 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
                                         (restrito ? QStringLiteral("_Permissao") : QString())));
         Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoTitCheque") + sufixo));
         Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGTitCheque") + sufixo));
+        Q_ResumoQuebras.setSqlText(TextoSql(QStringLiteral("Q_ResumoQuebrasTitCheque") + sufixo));
     } else {
         Q_Relatorio.setSqlText(vSQL);
         Q_ResumoRel.setSqlText(SQL_Resumo);
         Q_ResmGRel.setSqlText(SQL_ResmG);
+        Q_ResumoQuebras.setSqlText(SQL_ResumoQuebras);
     }
 
     // The grouping placeholder.
@@ -281,7 +314,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     parametro("TIPO_CLIENTE").setFloat(TipoCliente());
 
     // Range cuts, the remaining parameters, the copy to the summaries, and open.
-    for (db::Query* query : {&Q_Relatorio, &Q_ResumoRel, &Q_ResmGRel}) {
+    for (db::Query* query : {&Q_Relatorio, &Q_ResumoRel, &Q_ResmGRel, &Q_ResumoQuebras}) {
         if (filtros.situacao == 1) {
             RemoveLinhasTrecho(*query, QStringLiteral("PENDENTES"));
         }
@@ -300,7 +333,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     }
     parametro("SEQUENCIAL_BORDERO").setFloat(numeroDoTexto(filtros.bordero).value_or(0));
     for (const db::Param& origem : Q_Relatorio.params()) {
-        for (db::Query* resumo : {&Q_ResumoRel, &Q_ResmGRel}) {
+        for (db::Query* resumo : {&Q_ResumoRel, &Q_ResmGRel, &Q_ResumoQuebras}) {
             if (db::Param* destino = resumo->findParam(origem.name())) {
                 destino->assign(origem);
             }
@@ -410,6 +443,85 @@ void TConsultasRelatorio::AbreResumoQuebra(const LeitorLinha& linha) {
         .setFloat(campo("COD_OBJ_CUSTO").asFloat());
     Q_ResumoRel.param(QStringLiteral("TIPO_CLIENTE")).setFloat(TipoCliente());
     Q_ResumoRel.open();
+}
+
+const QStringList& TConsultasRelatorio::ColunasResumoQuebra() {
+    static const QStringList colunas{QStringLiteral("CODIGO_INDICE"),
+                                     QStringLiteral("DESCRICAO_INDICE"),
+                                     QStringLiteral("ACRESCIMO"),
+                                     QStringLiteral("DESCONTO"),
+                                     QStringLiteral("VALOR"),
+                                     QStringLiteral("VALOR_BRUTO"),
+                                     QStringLiteral("VALOR_ATUALIZADO"),
+                                     QStringLiteral("VALOR_PENDENTE"),
+                                     QStringLiteral("VALOR_LIQUIDADO"),
+                                     QStringLiteral("VALOR_ACRESCIMOS"),
+                                     QStringLiteral("VALOR_DESCONTOS"),
+                                     QStringLiteral("LINHAS"),
+                                     QStringLiteral("QTD_INDICES"),
+                                     QStringLiteral("P_DATA_INICIAL"),
+                                     QStringLiteral("P_DATA_FINAL"),
+                                     QStringLiteral("ABATIMENTO"),
+                                     QStringLiteral("SEQUENCIAL_BORDERO"),
+                                     QStringLiteral("TOTAL_LINHAS")};
+    return colunas;
+}
+
+void TConsultasRelatorio::CarregaResumosQuebra() {
+    // Every cost object at once: the summary of a group of cost object 0.1 (none) counts titles
+    // without cost object even when the run asks for another one.
+    Q_ResumoQuebras.close();
+    Q_ResumoQuebras.param(QStringLiteral("CODIGO_OBJETO_CUSTO")).setFloat(0);
+    Q_ResumoQuebras.param(QStringLiteral("QUEBRA")).setFloat(filtros_.quebra);
+    Q_ResumoQuebras.open();
+    const int objeto = Q_ResumoQuebras.fieldIndex(QStringLiteral("COD_OBJ_CUSTO"));
+    const int chave = Q_ResumoQuebras.fieldIndex(QStringLiteral("CHAVE_QUEBRA"));
+    const std::vector<int> indices = indicesResumo(Q_ResumoQuebras);
+    for (; !Q_ResumoQuebras.eof(); Q_ResumoQuebras.next()) {
+        const db::Field campoChave = Q_ResumoQuebras.field(chave);
+        // No group restriction matches a null key.
+        if (!campoChave.isNull()) {
+            resumosQuebra_[{Q_ResumoQuebras.field(objeto).asFloat(), campoChave.asFloat()}]
+                << linhaResumo(Q_ResumoQuebras, indices);
+        }
+    }
+    Q_ResumoQuebras.close();
+    resumosQuebraLidos_ = true;
+}
+
+const QList<QVariantList>& TConsultasRelatorio::LinhasResumoQuebra(const LeitorLinha& linha) {
+    const auto campo = [&linha](const QString& coluna) { return db::Field(coluna, linha(coluna)); };
+    const double objeto = campo(QStringLiteral("COD_OBJ_CUSTO")).asFloat();
+    resumoAvulso_.clear();
+    if (objeto == 0 || filtros_.quebra < 0 || filtros_.quebra > 3) {
+        // Cost object 0 lifts the cost-object restriction, and another grouping the group
+        // restriction: summaries the grouped text does not hold.
+        AbreResumoQuebra(linha);
+        const std::vector<int> indices = indicesResumo(Q_ResumoRel);
+        for (; !Q_ResumoRel.eof(); Q_ResumoRel.next()) {
+            resumoAvulso_ << linhaResumo(Q_ResumoRel, indices);
+        }
+        Q_ResumoRel.close();
+        return resumoAvulso_;
+    }
+    static const char* const colunasChave[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO",
+                                               "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA"};
+    const db::Field chave = campo(QString::fromLatin1(colunasChave[filtros_.quebra]));
+    // As the per-group parameter reads the row: a null number is 0 (the cheques of the
+    // collection-type grouping, for one), a null date matches no day.
+    const QDateTime vencimento = filtros_.quebra == 1 ? chave.asDateTime() : QDateTime();
+    if (filtros_.quebra == 1 && !vencimento.isValid()) {
+        return resumoAvulso_;
+    }
+    if (!resumosQuebraLidos_) {
+        CarregaResumosQuebra();
+    }
+    // The due-date grouping keys the day by its distance from the base date.
+    const double valor = filtros_.quebra == 1
+                             ? static_cast<double>(dataBase_.daysTo(vencimento.date()))
+                             : chave.asFloat();
+    const auto grupo = resumosQuebra_.find({objeto, valor});
+    return grupo == resumosQuebra_.end() ? resumoAvulso_ : grupo->second;
 }
 
 void TConsultasRelatorio::AntesAbrirAbatimento(db::Query& query) {

@@ -3,12 +3,15 @@
 #include "session/db/Query.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 // The queries of the receivables report and their preparation for a run,
 // from a plain set of filter values: no window is involved. The report window reads its controls
@@ -146,6 +149,15 @@ public:
     void AbreResumoQuebra();
     void AbreResumoQuebra(const LeitorLinha& linha);
 
+    // The rows AbreResumoQuebra(linha) would give, in the columns of ColunasResumoQuebra(), without
+    // a query per group: the first call of a run reads the summaries of every cost object and
+    // group at once (Q_ResumoQuebras) and keeps them until the next preparation. A row of cost
+    // object 0, or a grouping other than the four, still opens the per-group summary. The rows stay
+    // valid until the next call.
+    const QList<QVariantList>& LinhasResumoQuebra(const LeitorLinha& linha);
+    // The result columns of the per-group summary, in the order of its texts.
+    static const QStringList& ColunasResumoQuebra();
+
     // Sets the quotation query's text anew, Data to the base date of the
     // run, and opens it.
     void AbreCotacaoIndices();
@@ -162,6 +174,7 @@ public:
 
     db::Query Q_Relatorio;
     db::Query Q_ResumoRel;
+    db::Query Q_ResumoQuebras;
     db::Query Q_ResmGRel;
     db::Query Q_Abatimento;
     db::Query Q_SubRelatorio;
@@ -170,6 +183,7 @@ public:
     // True once the summary query's sections were switched in this run.
     bool Q_ResumoRel_pronta = false;
     bool Q_ResmGRel_pronta = false;
+    bool Q_ResumoQuebras_pronta = false;
     // Key of the last detail row printed; 0 at the start of every run.
     double v_sequencial_titulo = 0;
 
@@ -179,11 +193,17 @@ private:
     void AlternaSecoes(db::Query& query) const;
     void AntesAbrirResumo(db::Query& query, bool& pronta);
     void AntesAbrirAbatimento(db::Query& query);
+    void CarregaResumosQuebra();
 
     QString vSQL;
     QString SQL_Resumo;
+    QString SQL_ResumoQuebras;
     QString SQL_ResmG;
     bool textosEscolhidos_ = false;
     FiltrosRelatorio filtros_;
     QDate dataBase_;
+    // The per-group summaries of the run by cost object and group key (see LinhasResumoQuebra).
+    std::map<std::pair<double, double>, QList<QVariantList>> resumosQuebra_;
+    bool resumosQuebraLidos_ = false;
+    QList<QVariantList> resumoAvulso_;
 };

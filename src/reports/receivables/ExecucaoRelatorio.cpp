@@ -7,7 +7,7 @@
 TExecucaoRelatorio::TExecucaoRelatorio(TConsultasRelatorio& consultas)
     : consultas_(consultas)
     , titulos_(consultas.Q_Relatorio)
-    , resumoGrupo_(consultas.Q_ResumoRel)
+    , resumoGrupo_(TConsultasRelatorio::ColunasResumoQuebra())
     , resumoGeral_(consultas.Q_ResmGRel)
     , abatimento_(consultas.Q_Abatimento)
     , cotacoes_(consultas.Q_SubRelatorio)
@@ -23,7 +23,10 @@ TExecucaoRelatorio::TExecucaoRelatorio(TConsultasRelatorio& consultas)
                        });
                    },
                    [this](const report::BandEvent& event) {
-                       comLinhaDoEvento(event, [this] { consultas_.AbreResumoQuebra(); });
+                       resumoGrupo_.close();
+                       resumoGrupo_.setRows(consultas_.LinhasResumoQuebra(
+                           [&event](const QString& coluna) { return event.value(coluna); }));
+                       resumoGrupo_.open();
                    },
                    [this] { consultas_.AbreCotacaoIndices(); },
                }) {}

@@ -2,6 +2,7 @@
 
 #include "ConsultasRelatorio.h"
 #include "LayoutsRelatorio.h"
+#include "report/MemoryDataSource.h"
 #include "report/QueryDataSource.h"
 
 // What a report run needs after the selection is prepared: the pipelines over the report's
@@ -28,7 +29,8 @@ private:
 
     TConsultasRelatorio& consultas_;
     report::QueryDataSource titulos_;
-    report::QueryDataSource resumoGrupo_;
+    // Fed from the run's per-group summaries held in memory, one group per footer.
+    report::MemoryDataSource resumoGrupo_;
     report::QueryDataSource resumoGeral_;
     report::QueryDataSource abatimento_;
     report::QueryDataSource cotacoes_;

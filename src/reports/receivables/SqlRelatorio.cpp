@@ -13,11 +13,22 @@ QString TextoSql(const QString& nome) {
 }
 
 QStringList NomesTextosSql() {
-    return {QStringLiteral("Q_Relatorio"),       QStringLiteral("Q_RelatorioPermissao"),
-            QStringLiteral("Q_Titulo_Cheque"),   QStringLiteral("Q_Titulo_Cheque_Permissao"),
-            QStringLiteral("Q_ResumoRel"),       QStringLiteral("Q_ResumoRelPermissao"),
-            QStringLiteral("Q_ResumoTitCheque"), QStringLiteral("Q_ResumoTitChequePermissao"),
-            QStringLiteral("Q_ResmGRel"),        QStringLiteral("Q_ResmGRelPermissao"),
-            QStringLiteral("Q_ResmGTitCheque"),  QStringLiteral("Q_ResmGTitChequePermissao"),
-            QStringLiteral("Q_Abatimento"),      QStringLiteral("Q_SubRelatorio")};
+    return {QStringLiteral("Q_Relatorio"),
+            QStringLiteral("Q_RelatorioPermissao"),
+            QStringLiteral("Q_Titulo_Cheque"),
+            QStringLiteral("Q_Titulo_Cheque_Permissao"),
+            QStringLiteral("Q_ResumoRel"),
+            QStringLiteral("Q_ResumoRelPermissao"),
+            QStringLiteral("Q_ResumoTitCheque"),
+            QStringLiteral("Q_ResumoTitChequePermissao"),
+            QStringLiteral("Q_ResmGRel"),
+            QStringLiteral("Q_ResmGRelPermissao"),
+            QStringLiteral("Q_ResmGTitCheque"),
+            QStringLiteral("Q_ResmGTitChequePermissao"),
+            QStringLiteral("Q_ResumoQuebras"),
+            QStringLiteral("Q_ResumoQuebrasPermissao"),
+            QStringLiteral("Q_ResumoQuebrasTitCheque"),
+            QStringLiteral("Q_ResumoQuebrasTitChequePermissao"),
+            QStringLiteral("Q_Abatimento"),
+            QStringLiteral("Q_SubRelatorio")};
 }

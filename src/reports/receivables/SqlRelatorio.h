@@ -9,8 +9,9 @@
 // Names: the titles texts Q_Relatorio, Q_RelatorioPermissao, Q_Titulo_Cheque,
 // Q_Titulo_Cheque_Permissao; the per-group summary texts Q_ResumoRel, Q_ResumoRelPermissao,
 // Q_ResumoTitCheque, Q_ResumoTitChequePermissao; the general summary texts Q_ResmGRel,
-// Q_ResmGRelPermissao, Q_ResmGTitCheque, Q_ResmGTitChequePermissao; Q_Abatimento;
-// Q_SubRelatorio.
+// Q_ResmGRelPermissao, Q_ResmGTitCheque, Q_ResmGTitChequePermissao; the texts of every per-group
+// summary of a run at once Q_ResumoQuebras, Q_ResumoQuebrasPermissao, Q_ResumoQuebrasTitCheque,
+// Q_ResumoQuebrasTitChequePermissao; Q_Abatimento; Q_SubRelatorio.
 //
 // Rules every text keeps (the preparation in ConsultasRelatorio.h relies on them):
 // - Oracle SQL that the suite's database runs unchanged (ANSI joins), parameters by the names the

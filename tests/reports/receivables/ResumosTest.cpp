@@ -5,8 +5,12 @@
 
 #include "session/U_RotinasBanco.h"
 
+#include <hostdb/DemoData.h>
+
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,23 @@ const QStringList kResumo{
     "CODIGO_INDICE",   "DESCRICAO_INDICE", "ACRESCIMO",      "DESCONTO",        "VALOR",
     "VALOR_BRUTO",     "VALOR_ATUALIZADO", "VALOR_PENDENTE", "VALOR_LIQUIDADO", "VALOR_ACRESCIMOS",
     "VALOR_DESCONTOS", "LINHAS",           "QTD_INDICES",    "ABATIMENTO"};
+
+// Served rows of the per-group summary, as linhas() shows a query's rows.
+QStringList linhasServidas(const QList<QVariantList>& servidas, const QStringList& colunas) {
+    const QStringList todas = TConsultasRelatorio::ColunasResumoQuebra();
+    QStringList resultado;
+    for (const QVariantList& servida : servidas) {
+        QStringList celulas;
+        for (const QString& coluna : colunas) {
+            const qsizetype i = todas.indexOf(coluna);
+            celulas << coluna + u'=' +
+                           RelatorioFixture::texto(
+                               db::Field(coluna, i < 0 ? QVariant() : servida.value(i)));
+        }
+        resultado << celulas.join(u' ');
+    }
+    return resultado;
+}
 
 // The row of the titles query that closes a group, as AbreResumoQuebra reads it.
 LeitorLinha linha(std::map<QString, QVariant> valores) {
@@ -72,6 +93,12 @@ TEST_P(ResumoPorGrupo, RestrictedToTheGroup) {
     EXPECT_TRUE(q.Q_ResumoRel_pronta);
     EXPECT_EQ(q.Q_ResumoRel.field("TOTAL_LINHAS").asInteger(), g.totalLinhas);
     EXPECT_EQ(emLinhas(linhas(q.Q_ResumoRel, kResumo)), emLinhas(g.esperado));
+    // The same rows from the summaries of every group, read once.
+    const QList<QVariantList> servidas = q.LinhasResumoQuebra(linha(g.linha));
+    EXPECT_EQ(emLinhas(linhasServidas(servidas, kResumo)), emLinhas(g.esperado));
+    ASSERT_FALSE(servidas.isEmpty());
+    const qsizetype total = TConsultasRelatorio::ColunasResumoQuebra().indexOf("TOTAL_LINHAS");
+    EXPECT_EQ(servidas.first().value(total).toInt(), g.totalLinhas);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,5 +415,181 @@ TEST_F(RelatorioFixture, DocumentWithTwoSettlementsCountsOnce) {
               "TIPO_LIQUIDACAO=RT VALOR=0 ABATIMENTO=0\n"
               "TIPO_LIQUIDACAO=RC VALOR=0 ABATIMENTO=0");
 }
+
+} // namespace
+
+// Every group footer of a run on the demo data, for each grouping, text family and user: the rows
+// served from the summaries of all groups against the per-group query of that group.
+
+namespace {
+
+const QDate kAncoraDemo(2024, 6, 30);
+
+struct CasoDemo {
+    std::string nome;
+    const char* usuario; // GERENTE sees every region (plain texts), VENDEDOR only his own
+    bool cheques;
+    int quebra;
+    int situacao = 2;
+    double objetoCusto = 0;
+};
+
+void PrintTo(const CasoDemo& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class ResumosDaDemo : public testing::TestWithParam<CasoDemo> {
+public:
+    static void SetUpTestSuite() {
+        pasta_ = new QTemporaryDir;
+        ASSERT_TRUE(pasta_->isValid());
+        hostdb::DemoOptions opcoes;
+        opcoes.titles = 1000;
+        opcoes.anchor = kAncoraDemo;
+        opcoes.password = RelatorioFixture::senha();
+        hostdb::createDemoDatabase(arquivo(), opcoes);
+    }
+    static void TearDownTestSuite() {
+        delete pasta_;
+        pasta_ = nullptr;
+    }
+    static QString arquivo() { return pasta_->filePath(QStringLiteral("demo.db")); }
+
+private:
+    static inline QTemporaryDir* pasta_ = nullptr;
+};
+
+using Linhas = QList<QVariantList>;
+
+Linhas leResumo(db::Query& query) {
+    Linhas linhas;
+    for (; !query.eof(); query.next()) {
+        QVariantList linha;
+        for (const QString& coluna : TConsultasRelatorio::ColunasResumoQuebra()) {
+            linha << query.field(coluna).value();
+        }
+        linhas << linha;
+    }
+    return linhas;
+}
+
+bool numero(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+           v.typeId() == QMetaType::Int;
+}
+
+// The first difference between two summaries, or empty. Amounts may differ in the last bits
+// where the sums ran in another order.
+QString diferenca(const Linhas& servidas, const Linhas& consultadas) {
+    if (servidas.size() != consultadas.size()) {
+        return QStringLiteral("%1 rows served, %2 from the query")
+            .arg(servidas.size())
+            .arg(consultadas.size());
+    }
+    const QStringList& colunas = TConsultasRelatorio::ColunasResumoQuebra();
+    for (qsizetype l = 0; l < servidas.size(); ++l) {
+        for (qsizetype c = 0; c < colunas.size(); ++c) {
+            const QVariant& a = servidas.at(l).at(c);
+            const QVariant& b = consultadas.at(l).at(c);
+            const bool igual = a.isNull() || b.isNull() ? a.isNull() == b.isNull()
+                               : numero(a) && numero(b)
+                                   ? std::abs(a.toDouble() - b.toDouble()) <= 1e-6
+                                   : a.toString() == b.toString();
+            if (!igual) {
+                return QStringLiteral("row %1 %2: served %3, query %4")
+                    .arg(l)
+                    .arg(colunas.at(c), a.toString(), b.toString());
+            }
+        }
+    }
+    return {};
+}
+
+TEST_P(ResumosDaDemo, EachFooterGetsTheRowsOfItsPerGroupQuery) {
+    const CasoDemo caso = GetParam();
+    sqlite3* sessao = hostdb::openSession(arquivo(), QString::fromLatin1(caso.usuario),
+                                          RelatorioFixture::senha(), 1);
+    int grupos = 0;
+    int impressos = 0;
+    int comObjeto = 0;
+    {
+        db::Connection conexao(QStringLiteral("Data_Base"));
+        conexao.adoptHandle(sessao);
+        TConsultasRelatorio q;
+        FiltrosRelatorio f;
+        f.dataInicial = kAncoraDemo.addYears(-3);
+        f.dataFinal = kAncoraDemo.addYears(3);
+        f.dataBase = kAncoraDemo;
+        f.situacao = caso.situacao;
+        f.chequesPreDatados = caso.cheques;
+        f.quebra = caso.quebra;
+        f.objetoCusto = caso.objetoCusto;
+        q.PreparaSelecao(f);
+
+        // The row that closes each group: the layouts break on the cost object, then on the
+        // grouping's column.
+        static const char* const colunaGrupo[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
+                                                  "ID_ESPECIE_COBRANCA"};
+        const QStringList colunas{"COD_OBJ_CUSTO",       "CODIGO_CLIENTE",
+                                  "DATA_VENCIMENTO",     "CODIGO_REPRESENTANTE",
+                                  "ID_ESPECIE_COBRANCA", colunaGrupo[caso.quebra]};
+        std::vector<std::map<QString, QVariant>> fechamentos;
+        QVariantList anterior;
+        for (; !q.Q_Relatorio.eof(); q.Q_Relatorio.next()) {
+            std::map<QString, QVariant> valores;
+            for (const QString& coluna : colunas) {
+                valores[coluna] = q.Q_Relatorio.field(coluna).value();
+            }
+            const QVariantList grupo{valores["COD_OBJ_CUSTO"], valores[colunaGrupo[caso.quebra]]};
+            if (fechamentos.empty() || grupo != anterior) {
+                fechamentos.emplace_back();
+            }
+            fechamentos.back() = valores;
+            anterior = grupo;
+        }
+        ASSERT_GE(fechamentos.size(), 3u);
+
+        const qsizetype total = TConsultasRelatorio::ColunasResumoQuebra().indexOf("TOTAL_LINHAS");
+        for (const auto& valores : fechamentos) {
+            const Linhas servidas = q.LinhasResumoQuebra(linha(valores));
+            q.AbreResumoQuebra(linha(valores));
+            const Linhas consultadas = leResumo(q.Q_ResumoRel);
+            q.Q_ResumoRel.close();
+            EXPECT_EQ(diferenca(servidas, consultadas), QString())
+                << "group of cost object " << valores.at("COD_OBJ_CUSTO").toString() << ", key "
+                << valores.at(colunaGrupo[caso.quebra]).toString();
+            ++grupos;
+            impressos += !servidas.isEmpty() && servidas.first().at(total).toInt() > 1 ? 1 : 0;
+            comObjeto += valores.at("COD_OBJ_CUSTO").toDouble() != 0.1 ? 1 : 0;
+        }
+    }
+    hostdb::closeConnection(sessao);
+    // The demo data give groups whose summary prints, and groups of a cost object.
+    EXPECT_GT(impressos, 0) << grupos << " groups";
+    EXPECT_GT(comObjeto, 0) << grupos << " groups";
+}
+
+std::vector<CasoDemo> casosDemo() {
+    static const char* const nomes[] = {"Client", "DueDate", "Agent", "CollectionType"};
+    std::vector<CasoDemo> casos;
+    for (const char* usuario : {"GERENTE", "VENDEDOR"}) {
+        for (const bool cheques : {false, true}) {
+            for (int quebra = 0; quebra < 4; ++quebra) {
+                casos.push_back({std::string(nomes[quebra]) + (cheques ? "Cheques" : "") +
+                                     (std::string(usuario) == "GERENTE" ? "Open" : "Restricted"),
+                                 usuario, cheques, quebra});
+            }
+        }
+    }
+    // A run of one cost object still counts, in the groups of cheques (cost object 0.1), the
+    // titles without cost object; and the pending and settled ranges cut alone.
+    casos.push_back({"CollectionTypeChequesOneCostObject", "GERENTE", true, 3, 2, 1});
+    casos.push_back({"ClientChequesPendingRestricted", "VENDEDOR", true, 0, 0});
+    casos.push_back({"AgentSettled", "GERENTE", false, 2, 1});
+    return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoData, ResumosDaDemo, testing::ValuesIn(casosDemo()),
+                         [](const auto& info) { return info.param.nome; });
 
 } // namespace
