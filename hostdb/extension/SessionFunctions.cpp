@@ -215,6 +215,11 @@ void setCompany(sqlite3_context* context, int, sqlite3_value** argv) {
             resultError(context, error);
             return;
         }
+        // A company code is an integer: past its range (or infinite) it overflows.
+        if (number && !(std::fabs(*number) < 9.2e18)) {
+            resultError(context, QStringLiteral("ORA-01426: numeric overflow"));
+            return;
+        }
         const qint64 company = number ? std::llround(*number) : 0;
         if (company != 0) {
             auto stmt = session.statement(

@@ -82,6 +82,18 @@ TEST_F(SessionTest, CurrentCompanyIsPerSessionAndMustBePermitted) {
     EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 1);
 }
 
+TEST_F(SessionTest, CompanyPastTheIntegerRangeOverflows) {
+    sqlite3* ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"), 2);
+    for (const char* sql : {"SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(1e300)",
+                            "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(-1e300)",
+                            "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(9e999)",
+                            "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(9.3e18)"}) {
+        const Outcome outcome = run(ana, sql);
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("ORA-01426"))) << sql << outcome.error;
+    }
+    EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 2);
+}
+
 class KeyListTest : public SessionTest {
 protected:
     void SetUp() override {
