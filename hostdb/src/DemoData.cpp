@@ -203,6 +203,10 @@ constexpr int kInstAbatimento = 1, kInstCancelaAbatimento = 2, kInstIntegral = 3
 constexpr int kEspDuplicata = 1, kEspPromissoria = 2, kEspBoleto = 3, kEspContrato = 4,
               kEspAdiantamento = 5, kEspCheque = 6, kEspPrevisao = 7;
 
+// How far past the anchor the data reach: the due date of a third instalment (3 × 30 days and up
+// to 10 more), extended by up to 30 days.
+constexpr int kDaysPastAnchor = 130;
+
 struct Customer {
     int code;
     int agent; // 0: none
@@ -890,6 +894,15 @@ QStringList demoUsers() {
 void generateDemoData(sqlite3* db, const DemoOptions& options) {
     if (options.titles < 0) {
         throw HostDbError(QStringLiteral("the number of titles cannot be negative"));
+    }
+    // Dates end with the year 9999, as on the suite's server.
+    const QDate anchor = options.anchor.isValid() ? options.anchor : QDate::currentDate();
+    const QDate latestAnchor = QDate(9999, 12, 31).addDays(-kDaysPastAnchor);
+    if (anchor > latestAnchor) {
+        throw HostDbError(QStringLiteral("the anchor date %1 puts due dates past the year 9999; "
+                                         "the latest anchor is %2")
+                              .arg(anchor.toString(QStringLiteral("dd/MM/yyyy")),
+                                   latestAnchor.toString(QStringLiteral("dd/MM/yyyy"))));
     }
     exec(db, QStringLiteral("BEGIN"));
     try {

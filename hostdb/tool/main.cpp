@@ -1,22 +1,29 @@
 // corvanta-db: the engineer's tool for host databases.
 //   create FILE [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]
-//   query FILE [--user U] [--password P] SQL
+//   query FILE [--user U] [--password P] [--] SQL
 // The password comes from --password or the environment variable CORVANTA_DB_PASSWORD; it is
-// never printed.
+// never printed. "--" ends the options: what follows is FILE or SQL even when it starts with "--".
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 #ifdef CORVANTA_DB_HAS_QUERY
 #include "session/db/Connection.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
+#include "session/db/sqlite/SqlTokenizer.h"
 #endif
 
 namespace {
@@ -26,8 +33,9 @@ constexpr int kFailure = 1;
 
 const char* const kUsage =
     "usage: corvanta-db create FILE [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]\n"
-    "       corvanta-db query FILE [--user U] [--password P] SQL\n"
-    "The password may also come from the environment variable CORVANTA_DB_PASSWORD.\n";
+    "       corvanta-db query FILE [--user U] [--password P] [--] SQL\n"
+    "The password may also come from the environment variable CORVANTA_DB_PASSWORD.\n"
+    "Arguments after -- are never options (a statement may then begin with a -- comment).\n";
 
 int usage(const QString& problem) {
     std::fprintf(stderr, "corvanta-db: %s\n%s", qPrintable(problem), kUsage);
@@ -49,9 +57,12 @@ struct Arguments {
 std::optional<Arguments> parse(const QStringList& words, const QStringList& knownOptions,
                                QString* problem) {
     Arguments arguments;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& word = words.at(i);
-        if (word.startsWith(QStringLiteral("--"))) {
+        if (!optionsEnded && word == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && word.startsWith(QStringLiteral("--"))) {
             if (!knownOptions.contains(word)) {
                 *problem = QStringLiteral("unknown option %1").arg(word);
                 return std::nullopt;
@@ -77,6 +88,39 @@ std::optional<Arguments> parse(const QStringList& words, const QStringList& know
 QString password(const Arguments& arguments) {
     return arguments.options.value(QStringLiteral("--password"),
                                    qEnvironmentVariable("CORVANTA_DB_PASSWORD"));
+}
+
+// The file a create is building, removed when the tool is interrupted: the target only ever
+// appears complete. Kept as bytes so that the signal handler needs nothing but unlink.
+QByteArray g_partialFile;
+QByteArray g_partialJournal;
+
+void removePartialFile(int signal) {
+    ::unlink(g_partialFile.constData());
+    ::unlink(g_partialJournal.constData());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Fills a new file beside target and renames it to target when complete, so that an interrupted
+// or failed run leaves no target behind.
+void createInPlace(const QString& target, const hostdb::DemoOptions& options) {
+    const QFileInfo info(target);
+    const QString partial = info.dir().filePath(
+        QStringLiteral(".%1.%2.part")
+            .arg(info.fileName(), QString::number(QRandomGenerator::system()->generate64(), 36)));
+    g_partialFile = QFile::encodeName(partial);
+    g_partialJournal = g_partialFile + "-journal";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, removePartialFile);
+    }
+    hostdb::createDemoDatabase(partial, options);
+    // rename never replaces an existing file: a target made meanwhile by someone else stays.
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw hostdb::HostDbError(
+            QStringLiteral("%1 already exists or cannot be written; remove it first").arg(target));
+    }
 }
 
 int create(const QStringList& words) {
@@ -123,7 +167,7 @@ int create(const QStringList& words) {
     QElapsedTimer timer;
     timer.start();
     try {
-        hostdb::createDemoDatabase(arguments->file, options);
+        createInPlace(arguments->file, options);
     } catch (const hostdb::HostDbError& e) {
         return failure(e.message());
     }
@@ -146,6 +190,16 @@ int query(const QStringList& words) {
                          ? QStringLiteral("no statement given")
                          : QStringLiteral("give the statement as one argument (quote it)"));
     }
+#ifdef CORVANTA_DB_HAS_QUERY
+    const QString sql = arguments->rest.first();
+    const std::vector<db::sqlite::Token> tokens = db::sqlite::tokenize(sql);
+    const auto first = std::find_if(tokens.begin(), tokens.end(), db::sqlite::isSignificant);
+    if (first == tokens.end()) {
+        return usage(QStringLiteral("the statement is empty or only a comment"));
+    }
+    // An anonymous block returns nothing, although the stand-in runs its calls as SELECTs.
+    const bool block = first->text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0;
+#endif
     if (!QFileInfo::exists(arguments->file)) {
         return failure(QStringLiteral("%1 does not exist").arg(arguments->file));
     }
@@ -164,15 +218,17 @@ int query(const QStringList& words) {
         connection.open();
         db::Query query;
         query.setConnectionName(QStringLiteral("corvanta-db"));
-        const QString sql = arguments->rest.first();
         query.setSqlText(sql);
-        // Blocks and DML return no rows: run them and print nothing.
-        const QString head = sql.trimmed().left(6).toUpper();
-        if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("WITH"))) {
+        if (block) {
             query.exec();
             return 0;
         }
         query.open();
+        // Whether the statement is a query is the database's answer: a statement without result
+        // columns (DML, a block) has run and there is nothing to print.
+        if (query.fieldCount() == 0) {
+            return 0;
+        }
         QStringList header;
         for (int i = 0; i < query.fieldCount(); ++i) {
             header.append(query.fieldName(i));
@@ -197,6 +253,13 @@ int query(const QStringList& words) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Paths and statements travel as UTF-8; anything else would reach the file system or the
+    // database changed.
+    for (int i = 1; i < argc; ++i) {
+        if (!QUtf8StringView(argv[i]).isValidUtf8()) {
+            return usage(QStringLiteral("argument %1 is not valid UTF-8").arg(i));
+        }
+    }
     QCoreApplication app(argc, argv);
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty()) {

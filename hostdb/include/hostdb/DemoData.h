@@ -13,7 +13,7 @@ struct DemoOptions {
     int titles = 2000;
     quint64 seed = 1;
     // The day the data lead up to: issues, receipts and write-offs lie on or before it, due dates
-    // around it. Invalid: today.
+    // around it (up to 130 days after it, so no later than 23/08/9999). Invalid: today.
     QDate anchor;
     // Password of every demo user (see demoUsers); never stored in clear.
     QString password;
