@@ -289,7 +289,13 @@ void TF_Preview::produce() {
     if (!m_report)
         return;
     try {
-        report::GenerationResult result = report::generate(*m_report, m_options);
+        report::GenerationResult result =
+            m_produce ? m_produce(*m_report) : report::generate(*m_report, m_options);
+        if (result.cancelled) {
+            // Queued: this runs inside a focus change, possibly before the window's loop starts.
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
         ppViewer1->setDocument(result.document);
     } catch (const std::exception& error) {
         // Thrown from inside a focus event: nothing above it could handle it.

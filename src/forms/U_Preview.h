@@ -46,6 +46,10 @@ public:
     void setReport(report::Report* report) { m_report = report; }
 
     void setGenerateOptions(report::GenerateOptions options) { m_options = std::move(options); }
+    // How the pages are made; by default the report is generated with the options above. A
+    // result marked cancelled closes the window without showing anything of the report.
+    using Producer = std::function<report::GenerationResult(report::Report& report)>;
+    void setProducer(Producer producer) { m_produce = std::move(producer); }
     void setPrintAction(PrintAction action) { m_print = std::move(action); }
 
     // Whether the pages were generated since the window was last shown.
@@ -92,6 +96,7 @@ private:
 
     report::Report* m_report = nullptr;
     report::GenerateOptions m_options;
+    Producer m_produce;
     PrintAction m_print;
     bool Executed = false;
 };

@@ -60,6 +60,23 @@ const TranslationTable& printForm5Translations() {
     return table;
 }
 
+const TranslationTable& progressoTranslations() {
+    static const TranslationTable table{
+        {"TF_Progresso", TextProperty::Caption, texts("Aguarde", "Espere", "Please wait")},
+        {"B_Cancelar", TextProperty::Caption, texts("&Cancelar", "&Cancelar", "&Cancel")},
+    };
+    return table;
+}
+
+QString progressText(ProgressText text, int language) {
+    // In ProgressText order.
+    static const std::array<Texts, 2> table{
+        texts("Consultando títulos…", "Consultando títulos…", "Querying titles…"),
+        texts("Gerando páginas… %1", "Generando páginas… %1", "Generating pages… %1"),
+    };
+    return table[static_cast<std::size_t>(text)][static_cast<std::size_t>(languageIndex(language))];
+}
+
 QString messageCaption(MessageCaption caption, int language) {
     return messageCaptions()[static_cast<std::size_t>(caption)]
                             [static_cast<std::size_t>(languageIndex(language))];

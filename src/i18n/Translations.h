@@ -11,6 +11,19 @@ namespace i18n {
 // (keyed by the base class, so derived windows keep theirs) and the tool bar's captions and hints.
 const TranslationTable& printForm5Translations();
 
+// The translation table of the progress dialog of a report run (TF_Progresso): its caption and
+// its Cancel button.
+const TranslationTable& progressoTranslations();
+
+// The phases that the progress dialog names.
+enum class ProgressText {
+    QueryingTitles,  // "Consultando títulos…"
+    GeneratingPages, // "Gerando páginas… %1", %1 the pages made so far
+};
+
+// The text in the language (Portuguese for a number outside 1..3).
+QString progressText(ProgressText text, int language);
+
 // The standard message-box captions: the titles and the buttons.
 enum class MessageCaption {
     Warning,
