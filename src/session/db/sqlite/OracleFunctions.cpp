@@ -377,21 +377,17 @@ void mod(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // Texts as Oracle counts them: in characters, a character outside the basic plane being one.
-using Characters = QList<uint>;
-
-QString fromCharacters(const Characters& chars, qsizetype from, qsizetype count) {
-    return QString::fromUcs4(chars.constData() + from, count);
-}
+using Characters = std::u32string;
 
 void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNullish(argv[0]) || isNullish(argv[1]) || (argc > 2 && isNullish(argv[2]))) {
         sqlite3_result_null(ctx);
         return;
     }
-    const Characters text = textArgument(argv[0]).toUcs4();
+    const Characters text = textArgument(argv[0]).toStdU32String();
     qint64 position = integerArgument(argv[1]);
     const qint64 wanted = argc > 2 ? integerArgument(argv[2]) : 0;
-    const qint64 length = text.size();
+    const auto length = static_cast<qint64>(text.size());
     if (position == 0) {
         position = 1;
     } else if (position < 0) {
@@ -413,7 +409,8 @@ void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         count = std::min(count, wanted);
     }
-    resultText(ctx, fromCharacters(text, position - 1, count));
+    resultText(ctx, QString::fromStdU32String(text.substr(static_cast<size_t>(position - 1),
+                                                          static_cast<size_t>(count))));
 }
 
 void upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -462,8 +459,8 @@ template <bool Greatest> void extreme(sqlite3_context* ctx, int argc, sqlite3_va
 // Cuts whole characters off the end until the text fits the server's limit.
 void capToTextLimit(Characters& chars) {
     qsizetype bytes = 0;
-    for (qsizetype k = 0; k < chars.size(); ++k) {
-        const uint c = chars.at(k);
+    for (size_t k = 0; k < chars.size(); ++k) {
+        const char32_t c = chars[k];
         bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
         if (bytes > kMaxTextBytes) {
             chars.resize(k);
@@ -477,27 +474,27 @@ template <bool Left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** ar
         sqlite3_result_null(ctx);
         return;
     }
-    const Characters text = textArgument(argv[0]).toUcs4();
+    const Characters text = textArgument(argv[0]).toStdU32String();
     // Beyond the longest text there is nothing more to pad.
     const qint64 width = std::min<qint64>(integerArgument(argv[1]), kMaxTextBytes);
-    const Characters filler = argc > 2 ? textArgument(argv[2]).toUcs4() : Characters{u' '};
-    if (width <= 0 || filler.isEmpty()) {
+    const Characters filler = argc > 2 ? textArgument(argv[2]).toStdU32String() : Characters(U" ");
+    if (width <= 0 || filler.empty()) {
         sqlite3_result_null(ctx);
         return;
     }
+    const auto wanted = static_cast<size_t>(width);
     Characters result;
-    if (text.size() >= width) {
-        result = text.first(width);
+    if (text.size() >= wanted) {
+        result = text.substr(0, wanted);
     } else {
-        Characters fill;
-        fill.reserve(width - text.size());
-        while (fill.size() < width - text.size()) {
-            fill.append(filler.at(fill.size() % filler.size()));
+        Characters fill(wanted - text.size(), U' ');
+        for (size_t k = 0; k < fill.size(); ++k) {
+            fill[k] = filler[k % filler.size()];
         }
         result = Left ? fill + text : text + fill;
     }
     capToTextLimit(result);
-    resultText(ctx, QString::fromUcs4(result.constData(), result.size()));
+    resultText(ctx, QString::fromStdU32String(result));
 }
 
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
