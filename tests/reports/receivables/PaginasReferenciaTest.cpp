@@ -62,6 +62,10 @@ struct CasoPagina {
     bool simples;
 };
 
+void PrintTo(const CasoPagina& caso, std::ostream* os) {
+    *os << caso.layout;
+}
+
 const CasoPagina kCasos[] = {
     {"ppRelatorioCliente", 0, "0", false},       {"ppRelatorioVencimento", 1, "0", false},
     {"ppRelatorioAgente", 2, "0", false},        {"ppRelatorioEspCobranca", 3, "0", false},
