@@ -1,6 +1,7 @@
 #include "forms/U_Preview.h"
 
 #include "controls/NumEdit.h"
+#include "errors/ExceptionHandling.h"
 #include "report/PrinterOutput.h"
 #include "report/ReportViewer.h"
 
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
@@ -297,9 +297,10 @@ void TF_Preview::produce() {
             return;
         }
         ppViewer1->setDocument(result.document);
-    } catch (const std::exception& error) {
-        // Thrown from inside a focus event: nothing above it could handle it.
-        L_Status->setText(QString::fromUtf8(error.what()));
+    } catch (...) {
+        // Thrown from inside a focus event, where nothing above could handle it: the error
+        // window shows it as it shows any other failure.
+        handleCurrentException();
     }
 }
 
@@ -404,11 +405,7 @@ void TF_Preview::B_ImprimeClick() {
     const std::shared_ptr<const report::Document>& document = ppViewer1->document();
     if (!document || !m_print)
         return;
-    try {
-        m_print(*document, this);
-    } catch (const std::exception& error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
-    }
+    guarded([&] { m_print(*document, this); });
 }
 
 void TF_Preview::B_SairClick() {

@@ -1,14 +1,20 @@
+#include "QtPrinters.h"
+
 #include "forms/U_Preview.h"
 
 #include "controls/NumEdit.h"
+#include "errors/ExceptionHandling.h"
 #include "report/DisplayList.h"
 #include "report/MemoryDataSource.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
+#include "session/db/DatabaseError.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -296,6 +302,45 @@ TEST_F(PreviewTest, ExecuteShowsTheReportModallyUntilClosed) {
 TEST_F(PreviewTest, PrintingGeneratesFirstWhenNeeded) {
     preview->B_Imprime->click();
     EXPECT_EQ(printed, std::vector<int>{kPages});
+}
+
+// A failure while the pages are made or printed goes to the application's failure handler (the
+// error window, with the catalogue's text and the technical details), not to the status line.
+TEST_F(PreviewTest, FailuresWhileProducingOrPrintingGoToTheFailureHandler) {
+    QStringList handled;
+    setFailureHandler([&handled](const QString& message) { handled << message; });
+    report.detail().setBeforePrint([](const report::BandEvent& e) {
+        if (e.value(QStringLiteral("NAME")).toString() == QStringLiteral("Page 2"))
+            throw db::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist"));
+    });
+    // A message box of its own would be a failure shown without the error window.
+    QStringList boxes;
+    QTimer boxWatcher;
+    QObject::connect(&boxWatcher, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->close();
+        }
+    });
+    boxWatcher.start(20);
+
+    preview->show();
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+
+    report.detail().setBeforePrint({});
+    TF_Preview printing;
+    printing.setReport(&report);
+    printing.setPrintAction([](const report::Document&, QWidget*) {
+        throw db::DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    });
+    printing.B_Imprime->click();
+    setFailureHandler({});
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(handled, (QStringList{QStringLiteral("ORA-00942: table or view does not exist"),
+                                    QStringLiteral("ORA-03113: end-of-file on communication "
+                                                   "channel")}));
 }
 
 } // namespace
