@@ -1,0 +1,1 @@
+DECODE(A.TIPO_AGRUPAMENTO,0,'Atacado',1,'Varejo','')

@@ -1,0 +1,1 @@
+select codigo_cliente from zenta_fin.cliente minus select chave from zenta.clausula_in

@@ -1,0 +1,1 @@
+delete zenta.zenta_session where name like '*BDE*%'

@@ -1,0 +1,1 @@
+SET ROLE financeiro IDENTIFIED BY "x"
