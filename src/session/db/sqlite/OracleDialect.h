@@ -22,7 +22,11 @@ struct TranslatedStatement {
 //   subquery; DELETE without FROM gets it; MINUS becomes EXCEPT; '' is NULL, as in Oracle;
 // - SET ROLE has nothing to do and yields no statement;
 // - an anonymous block BEGIN ...; ...; END; yields one statement per procedure call or DML
-//   statement, in order; a procedure call runs as SELECT of the routine.
+//   statement, in order; a procedure call runs as SELECT of the routine;
+// - a || b || c becomes ORA_CONCAT(a, b, c), which treats NULL as an empty text.
+// A text holds one statement or one block: text after the statement's ';' or after the block's
+// END throws DatabaseError with Oracle's message, as does a block without END. The cost is linear
+// in the text's length.
 std::vector<TranslatedStatement> translateOracle(const QString& sql);
 
 // The schemas whose objects are flattened.
