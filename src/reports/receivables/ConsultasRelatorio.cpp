@@ -203,9 +203,6 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     }
     filtros_ = filtros;
 
-    // The last printed title is forgotten.
-    v_sequencial_titulo = 0;
-
     // The period.
     if (!filtros.dataInicial.isValid() || !filtros.dataFinal.isValid()) {
         throw AvisoSelecao(QStringLiteral("A data inicial e a final não pode estar em branco!"),

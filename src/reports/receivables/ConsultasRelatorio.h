@@ -184,8 +184,6 @@ public:
     bool Q_ResumoRel_pronta = false;
     bool Q_ResmGRel_pronta = false;
     bool Q_ResumoQuebras_pronta = false;
-    // Key of the last detail row printed; 0 at the start of every run.
-    double v_sequencial_titulo = 0;
 
 private:
     bool LeUsuarioRestrito();
