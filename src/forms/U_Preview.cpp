@@ -134,13 +134,16 @@ TF_Preview::TF_Preview(QWidget* parent)
                    QStringLiteral("Label3"), QStringLiteral("Zoom"));
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->setFixedWidth(124);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->addItems({QStringLiteral("Largura da Página"),
                                QStringLiteral("Página Inteira"), QStringLiteral("Tamanho Normal"),
                                QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"),
                                QStringLiteral("75%"), QStringLiteral("100%"),
                                QStringLiteral("150%")});
+    // The designed width, or more where the font needs it to show "Largura da Página" whole; the
+    // zoom group grows with it.
+    AdrockComboBox1->setFixedWidth(std::max(124, AdrockComboBox1->sizeHint().width()));
+    Panel3->setFixedWidth(std::max(138, AdrockComboBox1->width() + 14));
     auto* zoomBox = new QVBoxLayout(Panel3);
     zoomBox->setContentsMargins(2, 1, 2, 1);
     zoomBox->setSpacing(1);

@@ -304,6 +304,15 @@ TEST_F(PreviewTest, PrintingGeneratesFirstWhenNeeded) {
     EXPECT_EQ(printed, std::vector<int>{kPages});
 }
 
+// The zoom list shows its longest item whole, in whatever font the desktop gives it.
+TEST_F(PreviewTest, TheZoomListShowsItsItemsWhole) {
+    preview->show();
+    QComboBox* zoom = preview->AdrockComboBox1;
+    EXPECT_GE(zoom->width(), zoom->sizeHint().width());
+    EXPECT_GE(zoom->width(), 124);
+    EXPECT_LE(zoom->geometry().right(), preview->Panel3->contentsRect().right());
+}
+
 // A failure while the pages are made or printed goes to the application's failure handler (the
 // error window, with the catalogue's text and the technical details), not to the status line.
 TEST_F(PreviewTest, FailuresWhileProducingOrPrintingGoToTheFailureHandler) {
