@@ -1,7 +1,8 @@
 # corvanta_add_test(<name> SOURCES <files...> LIBS <targets...>)
 #
 # Adds one GoogleTest executable and registers it with CTest under the module's prefix. Every test
-# runs offscreen, under a fixed locale and time zone, so results do not depend on the machine.
+# runs offscreen, under a fixed locale and time zone, so results do not depend on the machine; a
+# sanitized build (cmake/Sanitize.cmake) adds the sanitizers' settings.
 find_package(GTest REQUIRED)
 
 function(corvanta_add_test name)
@@ -9,7 +10,9 @@ function(corvanta_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE corvanta_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
+    set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=America/Sao_Paulo
+        ${CORVANTA_SANITIZER_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=America/Sao_Paulo"
+        ENVIRONMENT "${environment}"
         TIMEOUT 600)
 endfunction()
