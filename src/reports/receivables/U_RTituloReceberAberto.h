@@ -3,6 +3,7 @@
 #include "C_RTituloReceberAberto.h"
 #include "ConsultasRelatorio.h"
 #include "ExecucaoRelatorio.h"
+#include "forms/U_Progresso.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ public:
     using Saida = std::function<void(report::Report& layout, QWidget* owner)>;
     void setVisualizacao(Saida saida) { visualizacao_ = std::move(saida); }
     void setImpressao(Saida saida) { impressao_ = std::move(saida); }
+    // The timings of a run's progress dialog (tests shorten them).
+    void setAjustesProgresso(TF_Progresso::Ajustes ajustes) { ajustesProgresso_ = ajustes; }
 
     void rgPeriodoClick();
     void rgSituacaoClick();
@@ -89,6 +92,9 @@ protected:
 
 private:
     void IniciaExecucao();
+    // The run itself, with its progress dialog (B_VisualizaClick makes it and ends a cancelled
+    // run silently).
+    void Executa(QObject* sender, TF_Progresso& progresso);
     void CarregaEmpresaLocal();
     QVariant Pesquisa(const QString& sql, int resultField, int defaultField, int defaultOperator);
     // Moves the focus to the field; stops silently when the field that had it rejected its value.
@@ -102,6 +108,9 @@ private:
     std::unique_ptr<TExecucaoRelatorio> Execucao;
     Saida visualizacao_;
     Saida impressao_;
+    TF_Progresso::Ajustes ajustesProgresso_;
+    // The progress of the run under way, for the outputs; none between runs.
+    TF_Progresso* progresso_ = nullptr;
     // Set when an exit check rejects a value, so that a focus move can tell.
     bool recusou_ = false;
 };

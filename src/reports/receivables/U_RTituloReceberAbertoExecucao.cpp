@@ -5,25 +5,37 @@
 #include "controls/NumEdit.h"
 #include "errors/ExceptionHandling.h"
 #include "forms/U_Preview.h"
+#include "forms/U_Progresso.h"
+#include "i18n/Translations.h"
 #include "report/Generator.h"
 #include "report/PrinterOutput.h"
 #include "session/FormatSettings.h"
+#include "session/LibraryError.h"
+#include "session/U_RotinasBanco.h"
+#include "session/db/Connection.h"
+#include "session/db/DatabaseError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 void TF_RTituloReceberAberto::IniciaExecucao() {
     Execucao = std::make_unique<TExecucaoRelatorio>(Consultas);
-    visualizacao_ = [](report::Report& layout, QWidget* owner) {
+    visualizacao_ = [this](report::Report& layout, QWidget* owner) {
         // The preview lives only while the report is shown, and goes when it fails too.
         TF_Preview preview(owner);
+        if (TF_Progresso* progresso = progresso_) {
+            preview.setProducer(
+                [progresso](report::Report& relatorio) { return progresso->Gera(relatorio); });
+        }
         preview.Execute(layout);
     };
-    impressao_ = [](report::Report& layout, QWidget* owner) {
-        const report::GenerationResult result = report::generate(layout);
+    impressao_ = [this](report::Report& layout, QWidget* owner) {
+        const report::GenerationResult result =
+            progresso_ != nullptr ? progresso_->Gera(layout) : report::generate(layout);
         if (result.document) {
             report::print(*result.document, owner);
         }
@@ -73,9 +85,23 @@ void TF_RTituloReceberAberto::B_VisualizaClick(QObject* sender) {
     // The collection type's and the bank's names must be current for the header.
     NumEdit5Exit();
     NumEdit6Exit();
+    TF_Progresso progresso(this, db::Connection::find(kConexaoBanco), ajustesProgresso_);
+    progresso_ = &progresso;
+    const auto esquece = qScopeGuard([this] { progresso_ = nullptr; });
+    try {
+        Executa(sender, progresso);
+    } catch (const db::QueryCancelled&) {
+        // The user's own Cancelar: nothing to tell.
+        throw Abort();
+    }
+}
+
+void TF_RTituloReceberAberto::Executa(QObject* sender, TF_Progresso& progresso) {
+    progresso.Fase(i18n::progressText(i18n::ProgressText::QueryingTitles, progresso.Lingua()));
     try {
         Consultas.PreparaSelecao(LeFiltros());
     } catch (const AvisoSelecao& aviso) {
+        progresso.Termina();
         switch (aviso.campo()) {
         case CampoAviso::OrigemAdiantamento:
             chkOrigemAdiantamento->setFocus();
@@ -90,6 +116,7 @@ void TF_RTituloReceberAberto::B_VisualizaClick(QObject* sender) {
     }
     report::Report* layout = Execucao->EscolheLayout(OpcoesDoRelatorio(), rgQuebra->itemIndex());
     if (layout == nullptr) {
+        progresso.Termina();
         warningAndAbort(QStringLiteral("ATENÇÃO: Não há dados a serem impressos."), this);
     }
     if (sender == static_cast<QObject*>(B_Imprime)) {
