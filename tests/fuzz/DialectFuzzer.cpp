@@ -1,7 +1,9 @@
 // Fuzz target of the Oracle dialect and the Oracle functions: every input is an Oracle SQL text
 // (or, when it does not begin like a statement, an expression selected from DUAL). It is
-// tokenized, translated and run through the SQLite driver on a small in-memory database. Failures
-// the database reports are expected; a crash, a sanitizer report or a broken invariant is not.
+// tokenized, translated and run through the SQLite driver on a small in-memory database; its
+// first bytes also pick a call of the Oracle functions with edge arguments, run the same way.
+// Failures the database reports are expected; a crash, a sanitizer report or a broken invariant
+// is not.
 #include "session/db/DatabaseError.h"
 #include "session/db/Param.h"
 #include "session/db/sqlite/OracleDialect.h"
@@ -10,9 +12,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace {
@@ -145,6 +149,88 @@ void run(db::DriverConnection& connection, const QString& sql) {
     }
 }
 
+// The Oracle functions called with arguments picked by the input's bytes from values that sit at
+// their edges, so that every function meets every kind of argument long before the text
+// mutations would write them. Each byte picks an argument; a high byte nests another call.
+class CallBuilder {
+public:
+    CallBuilder(const std::uint8_t* data, std::size_t size)
+        : data_(data)
+        , size_(size) {}
+
+    QString call(int depth = 0) {
+        static const char* const functions[] = {
+            "NVL",   "NVL2",  "DECODE",   "TRUNC", "TO_CHAR", "TO_NUMBER", "TO_DATE", "SUBSTR",
+            "UPPER", "LOWER", "GREATEST", "LEAST", "LPAD",    "RPAD",      "MOD",     "ORA_CONCAT"};
+        const QString name = QString::fromLatin1(functions[next() % std::size(functions)]);
+        const int count = next() % 5;
+        QStringList arguments;
+        for (int k = 0; k < count; ++k) {
+            arguments << argument(depth);
+        }
+        return name + u'(' + arguments.join(QStringLiteral(", ")) + u')';
+    }
+
+private:
+    QString argument(int depth) {
+        static const char* const values[] = {"NULL",
+                                             "''",
+                                             "0",
+                                             "1",
+                                             "-1",
+                                             "2.5",
+                                             "0.5",
+                                             "-0.5",
+                                             "1e300",
+                                             "-1e300",
+                                             "9e999",
+                                             "-9e999",
+                                             "1e308 * 10",
+                                             "9223372036854775807",
+                                             "-9223372036854775808",
+                                             "1000000000000",
+                                             "4001",
+                                             "46001.75",
+                                             "2958466",
+                                             "-693594",
+                                             "'abc'",
+                                             "'x'",
+                                             "'12,5'",
+                                             "'1e999'",
+                                             "'\U0001D11Ex'",
+                                             "'ção'",
+                                             "'DD/MM/YYYY'",
+                                             "'DD/MM/YYYY HH24:MI:SS'",
+                                             "'HH24:MI'",
+                                             "'MM'",
+                                             "'YYYY'",
+                                             "'FM999G999G990D00'",
+                                             "'.99'",
+                                             "'9.99'",
+                                             "'09'",
+                                             "'999'",
+                                             "'10/12/2025'",
+                                             "x'00ff'",
+                                             "x''",
+                                             "DATA_CADASTRO",
+                                             "RAZAO_SOCIAL",
+                                             "LIMITE",
+                                             "CODIGO_CLIENTE",
+                                             "CGC"};
+        const std::uint8_t pick = next();
+        if (pick >= 0xF0 && depth < 2) {
+            return call(depth + 1);
+        }
+        return QString::fromUtf8(values[pick % std::size(values)]);
+    }
+
+    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
 bool beginsLikeAStatement(const QString& sql) {
     static const char* const words[] = {"SELECT", "WITH",   "BEGIN",  "INSERT", "UPDATE",
                                         "DELETE", "CREATE", "DROP",   "ALTER",  "SET",
@@ -173,6 +259,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         db::sqlite::SqliteDriver driver;
         const auto connection = driver.adopt(db);
+        run(*connection,
+            QStringLiteral("SELECT %1 FROM ZENTA_FIN.CLIENTE").arg(CallBuilder(data, size).call()));
         run(*connection, sql);
     }
     sqlite3_close_v2(db);
