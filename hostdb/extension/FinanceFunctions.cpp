@@ -1,10 +1,14 @@
 // The finance packages: values of titles and pre-dated cheques at a date, the credit limit and the
 // negotiation text of a bordereau. The rules are written down in hostdb/README.md.
 #include "Functions.h"
+#include "StatementMemo.h"
 #include "session/db/DayNumber.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 
 namespace hostdb::ext {
 
@@ -27,6 +31,61 @@ struct TitleValues {
     double updated() const { return round2(open + fine + interest - discount); }
 };
 
+// A pre-dated cheque as the cheque package reads it; settledOn is NaN while not written off.
+struct ChequeFacts {
+    double value = 0;
+    double settledOn = 0;
+};
+
+struct TitleAtDate {
+    double key;
+    double date;
+    bool operator==(const TitleAtDate&) const = default;
+};
+
+struct TitleAtDateHash {
+    size_t operator()(const TitleAtDate& t) const {
+        const size_t h = std::hash<double>()(t.key);
+        return h ^ (std::hash<double>()(t.date) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+};
+
+// What the finance routines have read during one statement (see StatementMemo.h); an empty
+// optional is a document that does not exist.
+struct FinanceMemo {
+    std::unordered_map<TitleAtDate, std::optional<TitleValues>, TitleAtDateHash> titles;
+    std::unordered_map<double, std::optional<ChequeFacts>> cheques;
+    std::unordered_map<double, std::optional<double>> creditLimits;
+};
+
+constexpr int kFinanceMemoSlot = -0x46494E; // "FIN"
+
+// A statement over more documents than this starts its memo over rather than grow without bound.
+constexpr size_t kMemoLimit = 1 << 20;
+
+// The memoized value of key, or compute's. compute returns false on a failure (error set) or
+// leaves value empty for a document that does not exist; failures are not kept.
+template <typename Map, typename Key, typename Compute>
+bool memoized(Map* memo, const Key& key, typename Map::mapped_type* value, Compute compute) {
+    if (memo != nullptr) {
+        const auto found = memo->find(key);
+        if (found != memo->end()) {
+            *value = found->second;
+            return true;
+        }
+    }
+    if (!compute(value)) {
+        return false;
+    }
+    if (memo != nullptr) {
+        if (memo->size() >= kMemoLimit) {
+            memo->clear();
+        }
+        memo->emplace(key, *value);
+    }
+    return true;
+}
+
 constexpr const char* kTitleFacts =
     "SELECT T.VALOR, T.DATA_VENCIMENTO, T.DATA_BAIXA, "
     "       COALESCE(T.PERCENTUAL_MULTA, P.PERCENTUAL_MULTA, 0), "
@@ -48,8 +107,10 @@ constexpr const char* kTitleFacts =
     "  LEFT JOIN ZENTA_FIN__PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
     " WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1";
 
-// Reads the title's values at date. False with error empty: no such title.
-bool titleValues(Session& session, double key, double date, TitleValues* values, QString* error) {
+// Reads the title's values at date into values, left empty when there is no such title. False
+// on a failure, with error set.
+bool readTitleValues(Session& session, double key, double date, std::optional<TitleValues>* values,
+                     QString* error) {
     auto stmt = session.statement(kTitleFacts, error);
     if (!stmt) {
         return false;
@@ -61,8 +122,10 @@ bool titleValues(Session& session, double key, double date, TitleValues* values,
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) {
             *error = QString::fromUtf8(sqlite3_errmsg(session.db()));
+            return false;
         }
-        return false;
+        values->reset();
+        return true;
     }
     const double faceValue = sqlite3_column_double(s, 0);
     const double day = std::floor(date);
@@ -77,16 +140,35 @@ bool titleValues(Session& session, double key, double date, TitleValues* values,
     const double received = sqlite3_column_double(s, 7);
     const double abatement = sqlite3_column_double(s, 8);
 
-    values->received = round2(received);
-    values->open = writtenOff ? 0.0 : std::max(0.0, round2(faceValue - received - abatement));
-    if (values->open > 0 && day > dueDay) {
+    TitleValues& v = values->emplace();
+    v.received = round2(received);
+    v.open = writtenOff ? 0.0 : std::max(0.0, round2(faceValue - received - abatement));
+    if (v.open > 0 && day > dueDay) {
         const double daysLate = day - dueDay;
-        values->fine = round2(values->open * finePercent / 100.0);
-        values->interest = round2(values->open * interestPercentPerDay / 100.0 * daysLate);
+        v.fine = round2(v.open * finePercent / 100.0);
+        v.interest = round2(v.open * interestPercentPerDay / 100.0 * daysLate);
     }
-    if (values->open > 0 && hasDiscountLimit && day <= discountLimit) {
-        values->discount = round2(values->open * discountPercent / 100.0);
+    if (v.open > 0 && hasDiscountLimit && day <= discountLimit) {
+        v.discount = round2(v.open * discountPercent / 100.0);
     }
+    return true;
+}
+
+// The title's values at date, read once per statement. False with error empty: no such title.
+bool titleValues(sqlite3_context* context, Session& session, double key, double date,
+                 TitleValues* values, QString* error) {
+    auto* memo = statementMemo<FinanceMemo>(context, kFinanceMemoSlot);
+    std::optional<TitleValues> found;
+    if (!memoized(memo != nullptr ? &memo->titles : nullptr, TitleAtDate{key, date}, &found,
+                  [&](std::optional<TitleValues>* v) {
+                      return readTitleValues(session, key, date, v, error);
+                  })) {
+        return false;
+    }
+    if (!found) {
+        return false;
+    }
+    *values = *found;
     return true;
 }
 
@@ -121,15 +203,16 @@ void keyDateFunction(sqlite3_context* context, sqlite3_value** argv, Compute com
 
 template <double (*Pick)(const TitleValues&)>
 void titleFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-    keyDateFunction(context, argv,
-                    [](Session& session, double key, double date, double* result, QString* error) {
-                        TitleValues values;
-                        if (!titleValues(session, key, date, &values, error)) {
-                            return false;
-                        }
-                        *result = Pick(values);
-                        return true;
-                    });
+    keyDateFunction(
+        context, argv,
+        [context](Session& session, double key, double date, double* result, QString* error) {
+            TitleValues values;
+            if (!titleValues(context, session, key, date, &values, error)) {
+                return false;
+            }
+            *result = Pick(values);
+            return true;
+        });
 }
 
 double pickOpen(const TitleValues& v) {
@@ -151,30 +234,77 @@ double pickDiscount(const TitleValues& v) {
     return v.discount;
 }
 
+// Reads the cheque into facts, left empty when there is no such cheque. False on a failure, with
+// error set.
+bool readCheque(Session& session, double key, std::optional<ChequeFacts>* facts, QString* error) {
+    auto stmt = session.statement(
+        "SELECT VALOR, DATA_BAIXA FROM ZENTA_FIN__CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = ?1",
+        error);
+    if (!stmt) {
+        return false;
+    }
+    sqlite3_stmt* s = stmt.get();
+    sqlite3_bind_double(s, 1, key);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) {
+            *error = QString::fromUtf8(sqlite3_errmsg(session.db()));
+            return false;
+        }
+        facts->reset();
+        return true;
+    }
+    facts->emplace(ChequeFacts{
+        round2(sqlite3_column_double(s, 0)),
+        sqlite3_column_type(s, 1) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(s, 1)});
+    return true;
+}
+
 enum class ChequeValue { Open, Received, Updated };
 
 template <ChequeValue Which>
 void chequeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-    keyDateFunction(context, argv,
-                    [](Session& session, double key, double date, double* result, QString* error) {
-                        auto stmt =
-                            session.statement("SELECT VALOR, DATA_BAIXA FROM ZENTA_FIN__CHEQUE_PRE "
-                                              "WHERE SEQUENCIAL_CHEQUE_PRE = ?1",
-                                              error);
-                        if (!stmt) {
-                            return false;
-                        }
-                        sqlite3_bind_double(stmt.get(), 1, key);
-                        if (sqlite3_step(stmt.get()) != SQLITE_ROW) {
-                            return false;
-                        }
-                        const double value = round2(sqlite3_column_double(stmt.get(), 0));
-                        const bool settled = sqlite3_column_type(stmt.get(), 1) != SQLITE_NULL &&
-                                             sqlite3_column_double(stmt.get(), 1) <= date;
-                        const double open = settled ? 0.0 : value;
-                        *result = Which == ChequeValue::Received ? value - open : open;
-                        return true;
-                    });
+    keyDateFunction(
+        context, argv,
+        [context](Session& session, double key, double date, double* result, QString* error) {
+            auto* memo = statementMemo<FinanceMemo>(context, kFinanceMemoSlot);
+            std::optional<ChequeFacts> cheque;
+            if (!memoized(memo != nullptr ? &memo->cheques : nullptr, key, &cheque,
+                          [&](std::optional<ChequeFacts>* facts) {
+                              return readCheque(session, key, facts, error);
+                          }) ||
+                !cheque) {
+                return false;
+            }
+            // A NaN settlement day compares false: not written off.
+            const double open = cheque->settledOn <= date ? 0.0 : cheque->value;
+            *result = Which == ChequeValue::Received ? cheque->value - open : open;
+            return true;
+        });
+}
+
+// Reads the client's credit limit into limit, left empty when there is no such client. False on
+// a failure, with error set.
+bool readCreditLimit(Session& session, double client, std::optional<double>* limit,
+                     QString* error) {
+    auto stmt = session.statement(
+        "SELECT COALESCE(LIMITE_CREDITO, 0) FROM ZENTA_FIN__CLIENTE WHERE CODIGO_CLIENTE = ?1",
+        error);
+    if (!stmt) {
+        return false;
+    }
+    sqlite3_bind_double(stmt.get(), 1, client);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        *limit = sqlite3_column_double(stmt.get(), 0);
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(session.db()));
+        return false;
+    }
+    limit->reset();
+    return true;
 }
 
 void creditLimit(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -190,16 +320,15 @@ void creditLimit(sqlite3_context* context, int, sqlite3_value** argv) {
             sqlite3_result_null(context);
             return;
         }
-        auto stmt = session.statement(
-            "SELECT COALESCE(LIMITE_CREDITO, 0) FROM ZENTA_FIN__CLIENTE WHERE CODIGO_CLIENTE = ?1",
-            &error);
-        if (!stmt) {
+        auto* memo = statementMemo<FinanceMemo>(context, kFinanceMemoSlot);
+        std::optional<double> limit;
+        if (!memoized(memo != nullptr ? &memo->creditLimits : nullptr, *client, &limit,
+                      [&](std::optional<double>* l) {
+                          return readCreditLimit(session, *client, l, &error);
+                      })) {
             resultError(context, error);
-            return;
-        }
-        sqlite3_bind_double(stmt.get(), 1, *client);
-        if (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-            sqlite3_result_double(context, sqlite3_column_double(stmt.get(), 0));
+        } else if (limit) {
+            sqlite3_result_double(context, *limit);
         } else {
             sqlite3_result_null(context);
         }

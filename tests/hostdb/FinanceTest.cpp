@@ -202,4 +202,112 @@ TEST_F(FinanceTest, SeesChangesMadeBetweenCalls) {
     EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, day(2024, 3, 20)).toDouble(), 750);
 }
 
+// A statement that asks the title package about title 2 on its first row and about title 1 on
+// its eight later ones (it reads the titles, so it holds a read transaction from its first row to
+// its last), stepped a row at a time.
+class TitleRows {
+public:
+    TitleRows(sqlite3* db, double date)
+        : db_(db) {
+        EXPECT_EQ(sqlite3_prepare_v2(
+                      db,
+                      "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO("
+                      "           CASE WHEN T.SEQUENCIAL_TITULO_RECEBER = 1 THEN 2 ELSE 1 END, ?1) "
+                      "  FROM ZENTA_FIN__TITULO_RECEBER T ORDER BY T.SEQUENCIAL_TITULO_RECEBER",
+                      -1, &stmt_, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_double(stmt_, 1, date);
+    }
+    ~TitleRows() { sqlite3_finalize(stmt_); }
+    TitleRows(const TitleRows&) = delete;
+    TitleRows& operator=(const TitleRows&) = delete;
+
+    // The open value of the next row's title.
+    double next() {
+        EXPECT_EQ(sqlite3_step(stmt_), SQLITE_ROW) << sqlite3_errmsg(db_);
+        return sqlite3_column_double(stmt_, 0);
+    }
+    // Ends the run: the next row is the first again.
+    void reset() { sqlite3_reset(stmt_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The routines remember a title's values for the rest of the statement that asked, never past a
+// change of the data.
+class FinanceMemoTest : public FinanceTest {
+protected:
+    static double on20March() { return day(2024, 3, 20); }
+
+    void receive(sqlite3* db, double amount) {
+        hostdb::exec(db, QStringLiteral("INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO "
+                                        "(SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) "
+                                        "VALUES (1, %1, %2)")
+                             .arg(on20March())
+                             .arg(amount));
+    }
+};
+
+TEST_F(FinanceMemoTest, ChangeBetweenTwoRunsOfAStatementIsSeen) {
+    TitleRows rows(db_, on20March());
+    EXPECT_DOUBLE_EQ(rows.next(), 500);
+    EXPECT_DOUBLE_EQ(rows.next(), 1000);
+    rows.reset();
+    receive(db_, 250);
+    rows.next();
+    EXPECT_DOUBLE_EQ(rows.next(), 750);
+    rows.reset();
+    // A commit by another connection as well.
+    receive(admin_, 100);
+    rows.next();
+    EXPECT_DOUBLE_EQ(rows.next(), 650);
+}
+
+TEST_F(FinanceMemoTest, ChangeBetweenTwoRowsOfOneRunIsSeen) {
+    TitleRows rows(db_, on20March());
+    rows.next();
+    EXPECT_DOUBLE_EQ(rows.next(), 1000);
+    EXPECT_DOUBLE_EQ(rows.next(), 1000);
+    receive(db_, 250);
+    EXPECT_DOUBLE_EQ(rows.next(), 750);
+}
+
+// Values read inside a write transaction may be rolled back with it: none is kept.
+TEST_F(FinanceMemoTest, ChangeRolledBackLeavesNothingBehind) {
+    TitleRows rows(db_, on20March());
+    rows.next();
+    EXPECT_DOUBLE_EQ(rows.next(), 1000);
+    hostdb::exec(db_, QStringLiteral("BEGIN"));
+    receive(db_, 250);
+    EXPECT_DOUBLE_EQ(rows.next(), 750);
+    hostdb::exec(db_, QStringLiteral("ROLLBACK"));
+    EXPECT_DOUBLE_EQ(rows.next(), 1000);
+    hostdb::exec(db_, QStringLiteral("SAVEPOINT recebimento"));
+    receive(db_, 300);
+    EXPECT_DOUBLE_EQ(rows.next(), 700);
+    hostdb::exec(db_, QStringLiteral("ROLLBACK TO recebimento"));
+    EXPECT_DOUBLE_EQ(rows.next(), 1000);
+    hostdb::exec(db_, QStringLiteral("RELEASE recebimento"));
+}
+
+// Each session reads its own snapshot: what one has remembered never answers the other.
+TEST_F(FinanceMemoTest, SessionsDoNotShareWhatTheyRemember) {
+    hostdb::exec(admin_, QStringLiteral("PRAGMA journal_mode = WAL"));
+    sqlite3* other = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    TitleRows before(other, on20March());
+    EXPECT_DOUBLE_EQ(before.next(), 500); // its snapshot starts here, before the receipt
+
+    receive(db_, 250);
+    TitleRows after(db_, on20March());
+    after.next();
+    EXPECT_DOUBLE_EQ(after.next(), 750);
+
+    EXPECT_DOUBLE_EQ(before.next(), 1000);
+    before.reset();
+    before.next();
+    EXPECT_DOUBLE_EQ(before.next(), 750);
+}
+
 } // namespace
