@@ -77,6 +77,14 @@ QString progressText(ProgressText text, int language) {
     return table[static_cast<std::size_t>(text)][static_cast<std::size_t>(languageIndex(language))];
 }
 
+QString invalidDateMessage(const QString& shown, int language) {
+    static const Texts table =
+        texts("Data inválida: %1.\nInforme uma data existente no formato dd/mm/aaaa.",
+              "Fecha inválida: %1.\nInforme una fecha existente en el formato dd/mm/aaaa.",
+              "Invalid date: %1.\nEnter an existing date in the format dd/mm/yyyy.");
+    return table[static_cast<std::size_t>(languageIndex(language))].arg(shown);
+}
+
 QString messageCaption(MessageCaption caption, int language) {
     return messageCaptions()[static_cast<std::size_t>(caption)]
                             [static_cast<std::size_t>(languageIndex(language))];

@@ -43,6 +43,9 @@ enum class MessageCaption {
     Help,
 };
 
+// The date edit's refusal of a text that is no date of the calendar, naming the text as shown.
+QString invalidDateMessage(const QString& shown, int language);
+
 // The caption in the language (Portuguese texts for a number outside 1..3).
 QString messageCaption(MessageCaption caption, int language);
 

@@ -40,20 +40,6 @@ QRadioButton* TRadioGroup::item(int index) const {
     return static_cast<QRadioButton*>(group_->button(index));
 }
 
-TDateEdit::TDateEdit(QWidget* parent)
-    : QLineEdit(parent) {
-    setInputMask(QStringLiteral("99/99/9999;_"));
-    setFixedWidth(90);
-}
-
-QDate TDateEdit::date() const {
-    return QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
-}
-
-void TDateEdit::setDate(const QDate& date) {
-    setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-}
-
 namespace {
 
 QLabel* rotulo(QWidget* parent, const QString& text, const char* name) {
@@ -160,7 +146,10 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent)
     LabelEmpresa = rotulo(area, QStringLiteral("Empresa"), "LabelEmpresa");
     MemoEmpresa = lista(area, "MemoEmpresa");
     b_filial = botao(area, "b_filial");
-    linha(LabelEmpresa, MemoEmpresa, b_filial, nullptr);
+    lblEmpresas = rotuloNome(area, QStringLiteral("< Todas >"), "lblEmpresas");
+    lblEmpresas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblEmpresas->setMaximumHeight(MemoEmpresa->maximumHeight());
+    linha(LabelEmpresa, MemoEmpresa, b_filial, lblEmpresas);
 
     LabelPeriodo = rotulo(area, QStringLiteral("Período"), "LabelPeriodo");
     AdrockDateTimeEdit1 = new TDateEdit(area);

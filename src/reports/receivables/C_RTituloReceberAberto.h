@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DateEdit.h"
 #include "controls/NumEdit.h"
 #include "forms/C_Print_Form5.h"
 #include "session/db/Query.h"
@@ -37,18 +38,6 @@ private:
     QButtonGroup* group_ = nullptr;
 };
 
-// A "dd/mm/yyyy" masked date entry that may be left empty.
-class TDateEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TDateEdit(QWidget* parent = nullptr);
-
-    // Invalid when the field is empty or does not hold a real date.
-    QDate date() const;
-    // An invalid date empties the field.
-    void setDate(const QDate& date);
-};
-
 // The layout of the general receivables report's filter panel: the controls with their captions
 // and design defaults, in tab order. The behaviour lives in TF_RTituloReceberAberto.
 class TCF_RTituloReceberAberto : public TF_Print_Form5 {
@@ -64,6 +53,8 @@ public:
     TRadioGroup* rgPeriodo = nullptr;
     QLabel* LabelEmpresa = nullptr;
     QPlainTextEdit* MemoEmpresa = nullptr;
+    // The names of the listed companies, beside the list of their codes.
+    QLabel* lblEmpresas = nullptr;
     QToolButton* b_filial = nullptr;
     QLabel* LabelPeriodo = nullptr;
     TDateEdit* AdrockDateTimeEdit1 = nullptr;

@@ -72,7 +72,7 @@ QString comoTexto(const QVariant& valor) {
 // window keeps the field as its focus widget, as with TNumEdit.
 class SaidaTexto : public QObject {
 public:
-    SaidaTexto(QLineEdit* campo, std::function<void()> saida)
+    SaidaTexto(QWidget* campo, std::function<void()> saida)
         : QObject(campo)
         , campo_(campo)
         , saida_(std::move(saida)) {
@@ -92,7 +92,7 @@ protected:
     }
 
 private:
-    QLineEdit* campo_;
+    QWidget* campo_;
     std::function<void()> saida_;
     bool entrou_ = false;
 };
@@ -145,6 +145,7 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     // The tax-number fields are plain text edits; their own watcher tells when they are left.
     new SaidaTexto(NumEdit7, [this] { NumEdit7Exit(); });
     new SaidaTexto(NumEdit3, [this] { NumEdit3Exit(); });
+    new SaidaTexto(MemoEmpresa, [this] { NomeiaEmpresas(); });
 }
 
 void TF_RTituloReceberAberto::FormShow() {
@@ -155,6 +156,22 @@ void TF_RTituloReceberAberto::FormShow() {
     Consultas.Q_ResmGRel_pronta = false;
     rgPeriodoClick();
     NumEdtBordero->setValue(0);
+    NomeiaEmpresas();
+}
+
+void TF_RTituloReceberAberto::NomeiaEmpresas() {
+    QStringList nomes;
+    for (int empresa : codigosDaLista(MemoEmpresa)) {
+        const QString nome =
+            BuscaValor(QStringLiteral("ZENTA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                       QStringLiteral("CODIGO_EMPRESA"), QString(), empresa)
+                .toString();
+        nomes << (nome.isEmpty() ? QString::number(empresa)
+                                 : QStringLiteral("%1 - %2").arg(empresa).arg(nome));
+    }
+    const QString texto = nomes.isEmpty() ? kTodas : nomes.join(u'\n');
+    lblEmpresas->setText(texto);
+    lblEmpresas->setToolTip(nomes.isEmpty() ? QString() : texto);
 }
 
 void TF_RTituloReceberAberto::CarregaEmpresaLocal() {
@@ -494,6 +511,7 @@ void TF_RTituloReceberAberto::b_filialClick() {
         return;
     MemoEmpresa->appendPlainText(comoTexto(valor));
     InsereClausulaIn(2, valor.toInt());
+    NomeiaEmpresas();
 }
 
 void TF_RTituloReceberAberto::ListaEspecies(QPlainTextEdit* propria, QPlainTextEdit* outra) {

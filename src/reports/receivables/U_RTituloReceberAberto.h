@@ -103,6 +103,9 @@ private:
     [[noreturn]] void Recusa(QWidget* campo, const QString& mensagem);
     [[noreturn]] void Erro(QWidget* campo, const QString& mensagem);
     void ListaEspecies(QPlainTextEdit* propria, QPlainTextEdit* outra);
+    // lblEmpresas := code and name of every company of the list, one a line; "< Todas >" when the
+    // list is blank. Runs when the list is left and after its button added a company.
+    void NomeiaEmpresas();
 
     TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
     std::unique_ptr<TExecucaoRelatorio> Execucao;

@@ -387,6 +387,35 @@ TEST_F(JanelaFiltrosTest, AFieldFocusedByTheWindowsActivationIsCheckedWhenLeft) 
     }
 }
 
+// A period date that is no date of the calendar is refused when left, as the code checks are.
+TEST_F(JanelaFiltrosTest, AnImpossibleDateIsRefusedWhenLeft) {
+    TF_RTituloReceberAberto& j = janela();
+    j.AdrockDateTimeEdit1->setFocus(Qt::TabFocusReason);
+    j.AdrockDateTimeEdit1->selectAll();
+    QTest::keyClicks(j.AdrockDateTimeEdit1, QStringLiteral("31022025"));
+    sai(j.AdrockDateTimeEdit2);
+    EXPECT_EQ(modais->avisos, QStringList{QStringLiteral("Data inválida: 31/02/2025.\nInforme uma "
+                                                         "data existente no formato dd/mm/aaaa.")});
+    EXPECT_EQ(j.focusWidget(), j.AdrockDateTimeEdit1);
+}
+
+// The company list keeps the codes, one a line, as the run reads them; their names show beside it.
+TEST_F(JanelaFiltrosTest, TheCompanyListShowsTheNamesOfItsCodes) {
+    TF_RTituloReceberAberto& j = janela();
+    EXPECT_EQ(j.lblEmpresas->text(), QStringLiteral("< Todas >"));
+    modais->escolha = Modais::linha(0, QStringLiteral("1"));
+    j.b_filial->click();
+    reativa(); // the lookup dialog had the activation
+    EXPECT_EQ(j.MemoEmpresa->toPlainText(), QStringLiteral("1"));
+    EXPECT_EQ(j.lblEmpresas->text(), QStringLiteral("1 - Empresa Um"));
+
+    j.MemoEmpresa->appendPlainText(QStringLiteral("2\n9"));
+    sai(j.NumEdit6);
+    EXPECT_EQ(j.lblEmpresas->text(), QStringLiteral("1 - Empresa Um\n2 - Empresa Dois\n9"));
+    EXPECT_EQ(j.LeFiltros().empresas,
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("9")}));
+}
+
 // Narrower filters never contradict wider ones: a region chosen resets the agent, opening the
 // agent search empties the head office, an agent chosen empties the customer, opening the
 // head-office search empties the customer.
