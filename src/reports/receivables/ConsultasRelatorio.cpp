@@ -124,7 +124,10 @@ TConsultasRelatorio::TConsultasRelatorio()
     , Q_ResmGRel(kConexaoBanco)
     , Q_Abatimento(kConexaoBanco)
     , Q_SubRelatorio(kConexaoBanco)
-    , Q_PermissaoUsuario(kConexaoBanco) {
+    , Q_PermissaoUsuario(kConexaoBanco)
+    , insereClausulaIn_(kConexaoBanco) {
+    insereClausulaIn_.setSqlText(QStringLiteral(
+        "INSERT INTO ZENTA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"));
     Q_Relatorio.setSqlText(TextoSql(QStringLiteral("Q_Relatorio")));
     Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoRel")));
     Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGRel")));
@@ -522,15 +525,25 @@ const QList<QVariantList>& TConsultasRelatorio::LinhasResumoQuebra(const LeitorL
 }
 
 void TConsultasRelatorio::AntesAbrirAbatimento(db::Query& query) {
-    AlternaTrechosSQL(query, {QStringLiteral("BAIXA_PERDA")}, false);
-    if (!filtros_.baixaPerda) {
-        AlternaTrechosSQL(query, {QStringLiteral("BAIXA_PERDA")}, true);
+    // Opened for every title with an abatement: a new text would be prepared again each time, so
+    // the text changes only when the section must.
+    const QString texto =
+        AlternaTrechosTexto(query.sqlText(), {QStringLiteral("BAIXA_PERDA")}, !filtros_.baixaPerda);
+    if (texto != query.sqlText()) {
+        query.setSqlText(texto);
     }
     query.param(QStringLiteral("DATA_INICIAL")).setDate(filtros_.dataInicial);
     query.param(QStringLiteral("DATA_FINAL")).setDate(filtros_.dataFinal);
     query.param(QStringLiteral("DATA_BASE")).setDate(dataBase_);
     const QString chave = QStringLiteral("SEQUENCIAL_TITULO_RECEBER");
     query.param(chave).setFloat(db::Field(chave, linhaAtual(chave)).asFloat());
+}
+
+void TConsultasRelatorio::InsereClausulaInNumero(int chave, double numero) {
+    // As InsereClausulaIn sends it: the number as text in the session's format.
+    insereClausulaIn_.param(QStringLiteral("CHAVE")).setInteger(chave);
+    insereClausulaIn_.param(QStringLiteral("DADOS")).setText(variantToText(QVariant(numero)));
+    insereClausulaIn_.exec();
 }
 
 void TConsultasRelatorio::AbreCotacaoIndices() {

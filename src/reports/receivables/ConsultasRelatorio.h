@@ -158,6 +158,10 @@ public:
     // The result columns of the per-group summary, in the order of its texts.
     static const QStringList& ColunasResumoQuebra();
 
+    // InsereClausulaIn of a number, with one statement prepared for every call: the layouts
+    // list the index of every printed row under key 1.
+    void InsereClausulaInNumero(int chave, double numero);
+
     // Sets the quotation query's text anew, Data to the base date of the
     // run, and opens it.
     void AbreCotacaoIndices();
@@ -203,5 +207,6 @@ private:
     // The per-group summaries of the run by cost object and group key (see LinhasResumoQuebra).
     std::map<std::pair<double, double>, QList<QVariantList>> resumosQuebra_;
     bool resumosQuebraLidos_ = false;
+    db::Query insereClausulaIn_;
     QList<QVariantList> resumoAvulso_;
 };

@@ -15,7 +15,9 @@ TExecucaoRelatorio::TExecucaoRelatorio(TConsultasRelatorio& consultas)
                GanchosLayouts{
                    [] { return LogotipoEmpresa(); },
                    [] { return UsuarioBanco(); },
-                   [](int chave, double numero) { InsereClausulaIn(chave, numero); },
+                   [this](int chave, double numero) {
+                       consultas_.InsereClausulaInNumero(chave, numero);
+                   },
                    [this](const report::BandEvent& event) {
                        comLinhaDoEvento(event, [this] {
                            consultas_.Q_Abatimento.close();
