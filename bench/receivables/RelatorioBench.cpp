@@ -22,7 +22,9 @@
 // Each run and each set of phases runs in a child process of its own, so that the peak resident
 // memory (getrusage, ru_maxrss) is that run's. The demo users' password is CORVANTA_DB_PASSWORD
 // when set, else a generated one; the bench logs in as a user of its own whose password lives only
-// for the bench and reaches the children through their environment.
+// for the bench and reaches the children through their environment
+// (CORVANTA_BENCH_RELATORIO_SENHA; set it beforehand to run a child alone, e.g. under perf:
+// bench_relatorio_receber --child-whole --db FILE --grouping G --layout full).
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 
@@ -378,7 +380,11 @@ void imprimeLinha(const QStringList& celulas) {
 
 int executaTamanho(const QString& arquivo, int titulos, const QList<int>& quebras,
                    const QStringList& familias, int amostraPorGrupo) {
-    const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
+    // A password given in the children's variable is kept, so that a child can be run alone
+    // (under a profiler, say) once the bench has set it.
+    const QString senha = qEnvironmentVariableIsSet(kSenhaAmbiente)
+                              ? qEnvironmentVariable(kSenhaAmbiente)
+                              : QString::number(QRandomGenerator::system()->generate64(), 36);
     preparaBanco(arquivo, titulos, senha);
     std::printf("database %s (%d titles)\n", qPrintable(arquivo), titulos);
     std::printf("alone (s): titles query read to the end, generation from memory, per-group "
