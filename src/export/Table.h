@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace tableexport {
+
+// How a column's cells are written. Values are read from the row's QVariant: text from anything
+// convertible to a string, numbers from anything convertible to a double, dates from QDate or
+// QDateTime (the time is dropped). A null or invalid value is an empty cell in every type.
+enum class ColumnType {
+    Text,
+    Integer, // codes and keys: a whole number, no separators
+    Date,    // "dd/mm/yyyy"
+    Money,   // two decimals, thousands separators in a spreadsheet
+};
+
+struct Column {
+    QString caption;
+    ColumnType type = ColumnType::Text;
+};
+
+// One sheet: a header row of captions, then the rows in order. Every row has one value per column.
+struct Sheet {
+    QString name;
+    QList<Column> columns;
+    QList<QVariantList> rows;
+};
+
+// A table that cannot be written: a file or folder that cannot be created or renamed into place,
+// a sheet the format cannot hold. The message names the file and the cause.
+class ExportError : public std::runtime_error {
+public:
+    explicit ExportError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message) {}
+
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace tableexport
