@@ -3,13 +3,15 @@
 // does (TConsultasRelatorio::PreparaSelecao) and read to the last row, every column of every row.
 // Beside it, a bare query over the same tables and joins (the six branches with their sources and
 // their plain conditions) without the package calls, the abatement sub-select and the window
-// layers. Prints both times, their ratio, and with --plan the query plans.
+// layers. Prints both times, their ratio, and with --plan the query plans. Each query and its bare
+// counterpart run alternately, so that both see the same load on the machine.
 //
 //   bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] [--plan]
 //                         [--settled-in-month] [--cache-mb M]
 //
 // --settled-in-month adds a run of the settlements of the anchor's month (period relative to
-// settlement, "Liquidados"), where the date indexes of the receipt tables matter. --cache-mb sets
+// settlement, "Liquidados"), where the date indexes of the receipt tables matter, beside the bare
+// settlement branches selected by settlement date, and their ratio. --cache-mb sets
 // the session's page cache (SQLite's default is 2 MB) for both queries.
 // N defaults to CORVANTA_BENCH_TITLES or "10000,100000"; DIR to the build's bench-data folder,
 // where the demo databases are made on first use and kept (titulos-receber-N.db); R (runs of
@@ -34,6 +36,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -157,6 +161,93 @@ SELECT 'TIT', 'L', 'RF', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO
    AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
 )sql";
 
+// The settlement branches of the bare query (RT, IW, RC, RF) as the month's settlements run
+// selects them: by settlement date in the period instead of by due date.
+const char* const kLiquidacoesCruas = R"sql(
+SELECT 'TIT' TIPO_DOC, 'L' TIPO, 'RT' TIPO_LIQUIDACAO, E.CODIGO_ESPECIE ESPECIE, T.SEQUENCIAL_TITULO_RECEBER,
+       T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL REP,
+       A.TIPO_AGRUPAMENTO, O.DESCRICAO OBJETO, RV.NOME REGIAO, R.DATA DATA_LIQUIDACAO, R.VALOR_LIQUIDO
+  FROM ZENTA_FIN.TITULO_RECEBER T
+ INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
+ INNER JOIN ZENTA_FIN.RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+  LEFT OUTER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
+  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
+  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
+  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
+  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
+ WHERE R.DATA <= :DATA_BASE
+   AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+   AND T.DATA_BAIXA_PERDA IS NULL
+   AND T.SEQUENCIAL_BORDERO IS NULL
+   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
+UNION ALL
+SELECT 'TIT', 'L', 'RT', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
+       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
+       T.DATA_BAIXA, T.VALOR
+  FROM ZENTA_FIN.TITULO_RECEBER T
+ INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
+  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
+  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
+  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
+  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
+ WHERE T.DATA_BAIXA IS NOT NULL
+   AND T.DATA_BAIXA_PERDA IS NULL
+   AND T.SEQUENCIAL_BORDERO IS NULL
+   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
+   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_TITULO RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
+   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_FATURA RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
+   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_TITULO_CHEQUE RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
+   AND EXISTS (SELECT 1 FROM ZENTA_FIN.INSTRUCAO_TITULO IT WHERE IT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+                  AND IT.DATA = T.DATA_BAIXA AND IT.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL)
+UNION ALL
+SELECT 'TIT', 'L', 'RC', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
+       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
+       R.DATA, R.VALOR_LIQUIDO
+  FROM ZENTA_FIN.TITULO_RECEBER T
+ INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
+ INNER JOIN ZENTA_FIN.RECEBIMENTO_TITULO_CHEQUE R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+  LEFT OUTER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
+  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
+  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
+  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
+  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
+ WHERE R.DATA <= :DATA_BASE
+   AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+   AND T.DATA_BAIXA_PERDA IS NULL
+   AND T.SEQUENCIAL_BORDERO IS NULL
+   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
+UNION ALL
+SELECT 'TIT', 'L', 'RF', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
+       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
+       R.DATA, R.VALOR_LIQUIDO
+  FROM ZENTA_FIN.TITULO_RECEBER T
+ INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
+ INNER JOIN ZENTA_FIN.RECEBIMENTO_FATURA R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+ INNER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
+  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
+  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
+  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
+  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
+  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
+ WHERE R.DATA <= :DATA_BASE
+   AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+   AND B.TIPO IN ('D','F','N')
+   AND T.DATA_BAIXA_PERDA IS NULL
+   AND T.SEQUENCIAL_BORDERO IS NULL
+   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
+)sql";
+
 struct Tempo {
     double melhorMs = -1;
     qint64 linhas = 0;
@@ -187,6 +278,34 @@ template <typename F> Tempo mede(int execucoes, F&& abreELe) {
         }
     }
     return tempo;
+}
+
+// Times a and b alternately, so that both see the same load on the machine; the best of each.
+template <typename A, typename B>
+std::pair<Tempo, Tempo> medeLadoALado(int execucoes, A&& a, B&& b) {
+    Tempo ta;
+    Tempo tb;
+    for (int i = 0; i < execucoes; ++i) {
+        const Tempo ua = mede(1, a);
+        const Tempo ub = mede(1, b);
+        if (ta.melhorMs < 0 || ua.melhorMs < ta.melhorMs) {
+            ta = ua;
+        }
+        if (tb.melhorMs < 0 || ub.melhorMs < tb.melhorMs) {
+            tb = ub;
+        }
+    }
+    return {ta, tb};
+}
+
+void imprimeTempo(const char* nome, const Tempo& t) {
+    std::printf("%-27s %10.1f ms  %8lld rows  (%.1f us/row)\n", nome, t.melhorMs,
+                static_cast<long long>(t.linhas),
+                t.melhorMs * 1000 / std::max<qint64>(1, t.linhas));
+}
+
+double razao(const Tempo& consulta, const Tempo& nua) {
+    return consulta.melhorMs / std::max(0.001, nua.melhorMs);
 }
 
 FiltrosRelatorio filtrosDoBench() {
@@ -265,20 +384,28 @@ int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool
         TConsultasRelatorio consultas;
         const FiltrosRelatorio f = filtrosDoBench();
 
-        const Tempo relatorio = mede(execucoes, [&] {
-            consultas.PreparaSelecao(f);
-            return leTudo(consultas.Q_Relatorio);
-        });
         db::Query crua(QStringLiteral("Data_Base"));
-        crua.setSqlText(QString::fromUtf8(kConsultaCrua));
-        crua.param(QStringLiteral("DATA_BASE")).setDate(f.dataBase);
-        crua.param(QStringLiteral("DATA_INICIAL")).setDate(f.dataInicial);
-        crua.param(QStringLiteral("DATA_FINAL")).setDate(f.dataFinal);
-        const Tempo nua = mede(execucoes, [&] {
+        const auto preparaCrua = [&](const char* sql, const FiltrosRelatorio& filtros) {
+            crua.close();
+            crua.setSqlText(QString::fromUtf8(sql));
+            crua.param(QStringLiteral("DATA_BASE")).setDate(filtros.dataBase);
+            crua.param(QStringLiteral("DATA_INICIAL")).setDate(filtros.dataInicial);
+            crua.param(QStringLiteral("DATA_FINAL")).setDate(filtros.dataFinal);
+        };
+        const auto leCrua = [&] {
             crua.close();
             crua.open();
             return leTudo(crua);
-        });
+        };
+
+        preparaCrua(kConsultaCrua, f);
+        const auto [relatorio, nua] = medeLadoALado(
+            execucoes,
+            [&] {
+                consultas.PreparaSelecao(f);
+                return leTudo(consultas.Q_Relatorio);
+            },
+            leCrua);
 
         // One more run that steps through the rows without reading a column: how much of the
         // time the reading of the 56 columns through the database layer takes.
@@ -291,22 +418,18 @@ int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool
             return linhas;
         });
 
-        std::printf("database               %s (%d titles)\n", qPrintable(arquivo), titulos);
-        std::printf("titles query           %10.1f ms  %8lld rows  (%.1f us/row)\n",
-                    relatorio.melhorMs, static_cast<long long>(relatorio.linhas),
-                    relatorio.melhorMs * 1000 / std::max<qint64>(1, relatorio.linhas));
-        std::printf("  rows stepped only    %10.1f ms  (columns not read; one run)\n",
+        std::printf("database                    %s (%d titles)\n", qPrintable(arquivo), titulos);
+        imprimeTempo("titles query", relatorio);
+        std::printf("  rows stepped only         %10.1f ms  (columns not read; one run)\n",
                     soPassos.melhorMs);
-        std::printf("bare query, same joins %10.1f ms  %8lld rows  (%.1f us/row)\n", nua.melhorMs,
-                    static_cast<long long>(nua.linhas),
-                    nua.melhorMs * 1000 / std::max<qint64>(1, nua.linhas));
-        std::printf("ratio                  %10.1f\n",
-                    relatorio.melhorMs / std::max(0.001, nua.melhorMs));
+        imprimeTempo("bare query, same joins", nua);
         if (plano) {
             imprimePlano(sessao, QStringLiteral("titles query (Q_Titulo_Cheque, prepared)"),
                          consultas.Q_Relatorio.sqlText());
             imprimePlano(sessao, QStringLiteral("bare query"), crua.sqlText());
         }
+        Tempo baixas;
+        Tempo baixasNuas;
         if (liquidacoesDoMes) {
             // The settlements of the anchor's month: where the receipt tables' date indexes
             // matter (branches RT, RC and RF search by R.DATA).
@@ -315,17 +438,26 @@ int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool
             mes.situacao = 1;
             mes.dataInicial = QDate(kAncora.year(), kAncora.month(), 1);
             mes.dataFinal = kAncora;
-            const Tempo baixas = mede(execucoes, [&] {
-                consultas.PreparaSelecao(mes);
-                return leTudo(consultas.Q_Relatorio);
-            });
-            std::printf("settled in the month   %10.1f ms  %8lld rows  (%.1f us/row)\n",
-                        baixas.melhorMs, static_cast<long long>(baixas.linhas),
-                        baixas.melhorMs * 1000 / std::max<qint64>(1, baixas.linhas));
+            preparaCrua(kLiquidacoesCruas, mes);
+            std::tie(baixas, baixasNuas) = medeLadoALado(
+                execucoes,
+                [&] {
+                    consultas.PreparaSelecao(mes);
+                    return leTudo(consultas.Q_Relatorio);
+                },
+                leCrua);
+            imprimeTempo("settled in the month", baixas);
+            imprimeTempo("bare settlements, same joins", baixasNuas);
             if (plano) {
                 imprimePlano(sessao, QStringLiteral("titles query, settled in the month"),
                              consultas.Q_Relatorio.sqlText());
+                imprimePlano(sessao, QStringLiteral("bare settlements of the month"),
+                             crua.sqlText());
             }
+        }
+        std::printf("ratio titles / bare         %10.1f\n", razao(relatorio, nua));
+        if (liquidacoesDoMes) {
+            std::printf("ratio settled / bare        %10.1f\n", razao(baixas, baixasNuas));
         }
     }
     hostdb::closeConnection(sessao);
