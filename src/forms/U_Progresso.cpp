@@ -70,6 +70,10 @@ bool TF_Progresso::Passo() {
         if (relogio_.elapsed() < ajustes_.atrasoMs)
             return true;
         show();
+        // Mapping a window again keeps its old place in the stack: without this, the preview
+        // opened since the last phase would cover it.
+        raise();
+        activateWindow();
         ultimaRodada_.invalidate();
     }
     if (!ultimaRodada_.isValid() || ultimaRodada_.elapsed() >= ajustes_.pinturaMs) {
