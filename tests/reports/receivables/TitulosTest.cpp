@@ -594,6 +594,44 @@ INSTANTIATE_TEST_SUITE_P(
                           "SACADO=Beta - 200 TIPO_DOC=TIT CHAVE=4 ACUMULADO=600"}}),
     nomeDoCaso);
 
+// The rows print by cost-object description, here "Projeto X" (code 5) before "Zeta" (code 3) for
+// one client: the running total follows them, also with the situation in its partition when both
+// situations print.
+void objetosFora(RelatorioFixture& t) {
+    t.sql(QStringLiteral("INSERT INTO ZENTA_GER__OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) "
+                         "VALUES (3, 'Zeta')"));
+    t.titulo(1, "G-1", "10/06/2024", 100, "CODIGO_OBJETO_CUSTO = 3");
+    t.titulo(2, "G-2", "11/06/2024", 200, "CODIGO_OBJETO_CUSTO = 5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunningTotalInPrintOrder, Titulos,
+    testing::Values(
+        Caso{"CostObjects",
+             objetosFora,
+             quebra(0),
+             {"DESC_OBJ_CUSTO", "CHAVE", "ACUMULADO"},
+             {"DESC_OBJ_CUSTO=Projeto X CHAVE=2 ACUMULADO=200",
+              "DESC_OBJ_CUSTO=Zeta CHAVE=1 ACUMULADO=300"}},
+        Caso{"CostObjectsBothSituations",
+             [](RelatorioFixture& t) {
+                 objetosFora(t);
+                 t.titulo(3, "G-3", "12/06/2024", 50, "CODIGO_OBJETO_CUSTO = 5");
+                 t.titulo(4, "G-4", "13/06/2024", 70, "CODIGO_OBJETO_CUSTO = 3");
+                 t.recebimento("RECEBIMENTO_TITULO", 1, 4, "14/06/2024", 1, 70, 0, 0, 70);
+                 t.recebimento("RECEBIMENTO_TITULO", 2, 3, "14/06/2024", 1, 50, 0, 0, 50);
+             },
+             [](FiltrosRelatorio& f) {
+                 f.situacao = 2;
+                 f.quebra = 0;
+             },
+             {"DESC_OBJ_CUSTO", "TIPO_LIQUIDACAO", "CHAVE", "TIPO_SIT", "ACUMULADO"},
+             {"DESC_OBJ_CUSTO=Projeto X TIPO_LIQUIDACAO=PE CHAVE=2 TIPO_SIT=1 ACUMULADO=200",
+              "DESC_OBJ_CUSTO=Projeto X TIPO_LIQUIDACAO=RT CHAVE=3 TIPO_SIT=2 ACUMULADO=50",
+              "DESC_OBJ_CUSTO=Zeta TIPO_LIQUIDACAO=PE CHAVE=1 TIPO_SIT=1 ACUMULADO=300",
+              "DESC_OBJ_CUSTO=Zeta TIPO_LIQUIDACAO=RT CHAVE=4 TIPO_SIT=2 ACUMULADO=120"}}),
+    nomeDoCaso);
+
 // Days late: due yesterday (1), due on the base date (0), due in a week (-7, DIAS_ATRASO
 // empty). The last one still has its 5% discount (limit 30/06): 25 of 500, updated 475.
 INSTANTIATE_TEST_SUITE_P(
