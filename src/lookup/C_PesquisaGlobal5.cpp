@@ -240,6 +240,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     titles->setSectionsClickable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setDefaultSectionSize(150);
+    titles->setStretchLastSection(true);
     QFont bold = titles->font();
     bold.setBold(true);
     titles->setFont(bold);
@@ -320,6 +321,9 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
         lines << QStringLiteral("ORDER BY ") + quotedName(OrderField.trimmed());
     Query.close();
     reopen(lines);
+    // Each caller's columns are as wide as what they show, the last one taking the rest of the
+    // grid; the user may still drag them, and a search or a sort keeps what the user chose.
+    DBGrid1->resizeColumnsToContents();
 
     if (Style == pgWordSearch) {
         B_Localiza->setVisible(true);

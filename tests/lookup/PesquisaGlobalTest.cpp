@@ -182,6 +182,24 @@ TEST_F(LookupTest, OpensWithTheCallersColumnsTheDefaultsAndTheQueryLayout) {
     EXPECT_FALSE(dialog.Query.isOpen());
 }
 
+// The columns fit what they show, so no name is cut while the grid has room, and the last one
+// fills what is left.
+TEST_F(LookupTest, ColumnsFitTheirContentAndTheLastFillsTheGrid) {
+    const QString longo = QStringLiteral("COMERCIAL DE ALIMENTOS E BEBIDAS NOVA ESPERANÇA LTDA");
+    database.exec(QStringLiteral("INSERT INTO CLIENTE VALUES (10, '%1', 'Rio')")
+                      .arg(longo)
+                      .toUtf8()
+                      .constData());
+    Call call;
+    call.sql = QStringLiteral("SELECT NOME, CODIGO, CIDADE FROM CLIENTE");
+    open(call, [&] {
+        QHeaderView* titles = dialog.DBGrid1->horizontalHeader();
+        EXPECT_GT(titles->sectionSize(0), dialog.DBGrid1->fontMetrics().horizontalAdvance(longo));
+        EXPECT_LT(titles->sectionSize(1), 150); // a code column is narrow
+        EXPECT_GE(titles->length(), dialog.DBGrid1->viewport()->width());
+    });
+}
+
 TEST_F(LookupTest, PredicadoTrimsTheWordDoublesQuotesAndEndsWithOneBlank) {
     struct Case {
         const char* op;
