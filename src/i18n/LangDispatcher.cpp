@@ -1,5 +1,7 @@
 #include "i18n/LangDispatcher.h"
 
+#include "i18n/QtTranslations.h"
+
 #include <QPointer>
 
 namespace i18n {
@@ -30,7 +32,13 @@ QStringList LangDispatcher::languageNames() {
 }
 
 void setMainDispatcher(LangDispatcher* dispatcher) {
+    if (registeredMain() == dispatcher)
+        return;
+    if (LangDispatcher* previous = registeredMain().data())
+        delete previous->findChild<QtTranslations*>(QString(), Qt::FindDirectChildrenOnly);
     registeredMain() = dispatcher;
+    if (dispatcher != nullptr)
+        new QtTranslations(dispatcher);
 }
 
 LangDispatcher* mainDispatcher() {

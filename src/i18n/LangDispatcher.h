@@ -42,7 +42,8 @@ private:
 
 // The dispatcher of the data module, which windows attach to unless they are given another one.
 // The library registers it when the data module is created; it is forgotten automatically when the
-// dispatcher is destroyed (a window that outlives it keeps the texts it shows).
+// dispatcher is destroyed (a window that outlives it keeps the texts it shows). While registered,
+// it also keeps Qt's own texts in its language (QtTranslations).
 void setMainDispatcher(LangDispatcher* dispatcher);
 LangDispatcher* mainDispatcher();
 // The main dispatcher's active language; Portuguese while there is none.
