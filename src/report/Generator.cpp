@@ -45,7 +45,7 @@ void fillPageNumbers(Document& document, TextMeasurer& measurer) {
 GenerationResult generate(Report& report, const GenerateOptions& options) {
     auto document = std::make_shared<Document>();
     document->setPageSetup(report.pageSetup());
-    document->setTitle(report.name());
+    document->setTitle(report.documentName());
     GenerationContext context(*document);
     context.format = options.format;
     context.now = options.now.isValid() ? options.now : QDateTime::currentDateTime();

@@ -4,9 +4,12 @@
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace report {
 
@@ -44,6 +47,10 @@ bool print(const Document& document, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, document);
     printer.setFromTo(1, document.pageCount());
+    // A file name makes the printer a PDF printer; where there is a real printer, the default one
+    // stays the one chosen and the file is only proposed.
+    printer.setOutputFileName(proposedFileName(document));
+    printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, document.pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -53,6 +60,18 @@ bool print(const Document& document, QWidget* parent) {
     const bool range = printer.printRange() == QPrinter::PageRange;
     printTo(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
     return true;
+}
+
+QString proposedFileName(const Document& document) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    QString name = document.title().trimmed();
+    static const QRegularExpression forbidden(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    name.replace(forbidden, QStringLiteral("-"));
+    if (name.isEmpty())
+        name = QStringLiteral("print");
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 } // namespace report

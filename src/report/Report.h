@@ -31,6 +31,11 @@ public:
     const QString& name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
 
+    // What the user knows the generated document as: its title in a PDF and in the printer's
+    // queue, and the name proposed for a print to file. The report's name when empty.
+    const QString& documentName() const { return documentName_.isEmpty() ? name_ : documentName_; }
+    void setDocumentName(const QString& name) { documentName_ = name; }
+
     PageSetup& pageSetup() { return pageSetup_; }
     const PageSetup& pageSetup() const { return pageSetup_; }
 
@@ -68,6 +73,7 @@ public:
 
 private:
     QString name_;
+    QString documentName_;
     PageSetup pageSetup_;
     DataSource* source_ = nullptr;
     bool closeWhenDone_ = false;

@@ -391,6 +391,8 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
         Layout& lay = *l;
         Report& r = lay.relatorio;
         r.setName(QString::fromLatin1(kNomes[indice]));
+        // The user knows every layout as the report itself (PDF title, proposed file name).
+        r.setDocumentName(QStringLiteral("Relatório Títulos Receber Geral"));
         r.pageSetup().paper = QPageSize::A4;
         r.pageSetup().orientation = QPageLayout::Landscape;
         r.pageSetup().marginsMm = QMarginsF(3.81, 6.35, 1.27, 11.684);
