@@ -1,0 +1,248 @@
+#include "ExportacaoRelatorio.h"
+
+#include "report/Components.h"
+#include "report/DataSource.h"
+#include "report/Group.h"
+#include "report/Report.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+using tableexport::Column;
+using tableexport::ColumnType;
+using tableexport::Sheet;
+
+namespace {
+
+struct Campo {
+    QString coluna;
+    QString legenda;
+    QString formato;
+};
+
+// The page-header caption printed above a detail column: the label with the same left edge and
+// width, lowest on the header when more than one matches.
+QString legendaDaColuna(const report::Report& layout, const QRectF& caixa) {
+    const report::Label* melhor = nullptr;
+    for (const auto& componente : layout.pageHeader().components()) {
+        if (componente->kind() != report::Component::Kind::Label)
+            continue;
+        const auto* label = static_cast<const report::Label*>(componente.get());
+        const QRectF& g = label->geometry();
+        if (qFuzzyCompare(g.left() + 1, caixa.left() + 1) &&
+            qFuzzyCompare(g.width() + 1, caixa.width() + 1) && !label->text().isEmpty() &&
+            (!melhor || g.top() > melhor->geometry().top()))
+            melhor = label;
+    }
+    return melhor ? melhor->text() : QString();
+}
+
+// The fields of a group header: each data text under the label printed before it.
+void camposCabecalho(const report::Band& banda, QList<Campo>& campos) {
+    QString legenda;
+    for (const auto& componente : banda.components()) {
+        if (componente->kind() == report::Component::Kind::Label) {
+            legenda = static_cast<const report::Label*>(componente.get())->text().trimmed();
+            if (legenda.endsWith(u':'))
+                legenda.chop(1);
+        } else if (componente->kind() == report::Component::Kind::DataText) {
+            const auto* dado = static_cast<const report::DataText*>(componente.get());
+            campos.push_back({dado->column(), legenda.isEmpty() ? dado->column() : legenda,
+                              dado->displayFormat()});
+            legenda.clear();
+        }
+    }
+}
+
+QList<Campo> camposDetalhe(const report::Report& layout) {
+    QList<Campo> campos;
+    for (const auto& componente : layout.detail().components()) {
+        if (componente->kind() != report::Component::Kind::DataText)
+            continue;
+        const auto* dado = static_cast<const report::DataText*>(componente.get());
+        const QString legenda = legendaDaColuna(layout, dado->geometry());
+        campos.push_back(
+            {dado->column(), legenda.isEmpty() ? dado->column() : legenda, dado->displayFormat()});
+    }
+    return campos;
+}
+
+bool ehNumero(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A column's type from its display format and the values it holds: dates stay dates, amounts
+// shown with decimals are money, other numbers are codes.
+ColumnType tipoColuna(const Campo& campo, const QList<QVariantList>& linhas, qsizetype indice) {
+    bool datas = true;
+    bool numeros = true;
+    bool inteiros = true;
+    bool algum = false;
+    for (const QVariantList& linha : linhas) {
+        const QVariant& v = linha.at(indice);
+        if (v.isNull() || !v.isValid())
+            continue;
+        algum = true;
+        const bool data = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+        datas = datas && data;
+        numeros = numeros && ehNumero(v);
+        inteiros = inteiros && ehNumero(v) && v.toDouble() == std::trunc(v.toDouble());
+    }
+    if (campo.formato.contains(QLatin1String("0.00")))
+        return ColumnType::Money;
+    if (!algum)
+        return campo.formato.contains(QLatin1String("yyyy")) ? ColumnType::Date : ColumnType::Text;
+    if (datas)
+        return ColumnType::Date;
+    if (numeros)
+        return inteiros ? ColumnType::Integer : ColumnType::Money;
+    return ColumnType::Text;
+}
+
+Sheet planilha(const QString& nome, const QList<Campo>& campos, report::DataSource& fonte) {
+    if (!fonte.isOpen())
+        fonte.open();
+    else
+        fonte.first();
+    QList<int> indices;
+    for (const Campo& campo : campos)
+        indices.push_back(fonte.indexOf(campo.coluna));
+    Sheet sheet{nome, {}, {}};
+    for (; !fonte.eof(); fonte.next()) {
+        QVariantList linha;
+        linha.reserve(indices.size());
+        for (const int i : indices)
+            linha.push_back(i < 0 ? QVariant() : fonte.value(i));
+        sheet.rows.push_back(std::move(linha));
+    }
+    for (qsizetype i = 0; i < campos.size(); ++i)
+        sheet.columns.push_back({campos[i].legenda, tipoColuna(campos[i], sheet.rows, i)});
+    return sheet;
+}
+
+const report::SubReport* resumoGeral(const report::Report& layout) {
+    for (const auto& componente : layout.summary().components()) {
+        if (componente->kind() != report::Component::Kind::SubReport)
+            continue;
+        const auto* sub = static_cast<const report::SubReport*>(componente.get());
+        for (const auto& dado : sub->report().detail().components()) {
+            if (dado->kind() == report::Component::Kind::DataText &&
+                static_cast<const report::DataText*>(dado.get())->column() ==
+                    QLatin1String("DESCRICAO_INDICE"))
+                return sub;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Sheet PlanilhaTitulos(report::Report& layout) {
+    QList<Campo> campos;
+    for (const auto& grupo : layout.groups())
+        camposCabecalho(grupo->header(), campos);
+    campos += camposDetalhe(layout);
+    Sheet sheet = planilha(QStringLiteral("Títulos"), campos, *layout.dataSource());
+    layout.dataSource()->first();
+    return sheet;
+}
+
+Sheet PlanilhaResumo(report::Report& layout) {
+    if (const report::SubReport* sub = resumoGeral(layout)) {
+        QList<Campo> campos;
+        for (const auto& componente : sub->report().detail().components()) {
+            if (componente->kind() != report::Component::Kind::DataText)
+                continue;
+            const auto* dado = static_cast<const report::DataText*>(componente.get());
+            QString legenda;
+            if (dado->column() == QLatin1String("CODIGO_INDICE"))
+                legenda = QStringLiteral("Código");
+            else if (dado->column() == QLatin1String("DESCRICAO_INDICE"))
+                legenda = QStringLiteral("Índice");
+            else
+                legenda = legendaDaColuna(layout, dado->geometry());
+            campos.push_back({dado->column(), legenda, dado->displayFormat()});
+        }
+        report::DataSource& fonte = *sub->report().dataSource();
+        Sheet sheet = planilha(QStringLiteral("Resumo"), campos, fonte);
+        fonte.close();
+        return sheet;
+    }
+
+    // The simple layouts: the "Total Geral" line of the summary band, summed over the titles.
+    const Sheet titulos = PlanilhaTitulos(layout);
+    Sheet sheet{QStringLiteral("Resumo"), {{QString(), ColumnType::Text}}, {{}}};
+    sheet.rows[0].push_back(QStringLiteral("Total Geral"));
+    for (const auto& componente : layout.summary().components()) {
+        if (componente->kind() != report::Component::Kind::SumValue)
+            continue;
+        const auto* soma = static_cast<const report::SumValue*>(componente.get());
+        const QString legenda = legendaDaColuna(layout, soma->geometry());
+        const auto coluna = std::find_if(titulos.columns.begin(), titulos.columns.end(),
+                                         [&](const Column& c) { return c.caption == legenda; });
+        if (coluna == titulos.columns.end())
+            continue;
+        const qsizetype i = coluna - titulos.columns.begin();
+        double total = 0;
+        for (const QVariantList& linha : titulos.rows)
+            total += linha.at(i).toDouble();
+        sheet.columns.push_back({legenda, ColumnType::Money});
+        sheet.rows[0].push_back(total);
+    }
+    return sheet;
+}
+
+Sheet PlanilhaFiltros(const OpcoesLayouts& opcoes, const QString& objetoCusto) {
+    const TextosCabecalho& t = opcoes.cabecalho;
+    auto marca = [](bool b) { return b ? QStringLiteral("Sim") : QStringLiteral("Não"); };
+    static const char* const origens[] = {"Adiantamento", "Contrato",    "Conversão",
+                                          "Diversos",     "Faturamento", "Previsões"};
+    Sheet sheet{
+        QStringLiteral("Filtros"),
+        {{QStringLiteral("Filtro"), ColumnType::Text}, {QStringLiteral("Valor"), ColumnType::Text}},
+        {
+            {QStringLiteral("Empresa Local"), t.empresaLocal},
+            {QStringLiteral("Espécie Cobranca"), t.especieCobranca},
+            {QStringLiteral("Banco"), t.banco},
+            {QStringLiteral("Cliente"), t.cliente},
+            {QStringLiteral("Tipo Cliente"), t.tipoCliente},
+            {QStringLiteral("Região Venda"), t.regiaoVenda},
+            {QStringLiteral("Tipo Baixa"), t.tipoBaixa},
+            {QStringLiteral("Objeto de Custo"), objetoCusto},
+            {QStringLiteral("Empresa"), t.empresa},
+            {QStringLiteral("Espécie Título"), t.especieTitulo},
+            {QStringLiteral("Índice"), t.indice},
+            {QStringLiteral("Matriz"), t.matriz},
+            {QStringLiteral("Agente"), t.agente},
+            {QStringLiteral("Borderô"), opcoes.borderoRotulo},
+            {QStringLiteral("Pendentes"), marca(opcoes.situacao != 1)},
+            {QStringLiteral("Liquidados"), marca(opcoes.situacao != 0)},
+            {QStringLiteral("Imprimir Títulos Borderô"), marca(t.imprimirTitulosBordero)},
+        }};
+    for (int i = 0; i < 6; ++i)
+        sheet.rows.push_back(
+            {QString::fromUtf8(origens[i]), marca(opcoes.origens[static_cast<size_t>(i)])});
+    return sheet;
+}
+
+QList<Sheet> PlanilhasRelatorio(report::Report& layout, const OpcoesLayouts& opcoes) {
+    Sheet titulos = PlanilhaTitulos(layout);
+    // The cost object filter text is a column of every row (P_OBJETO_CUSTO).
+    QString objetoCusto;
+    if (report::DataSource* fonte = layout.dataSource(); fonte && !fonte->eof()) {
+        if (const int i = fonte->indexOf(QStringLiteral("P_OBJETO_CUSTO")); i >= 0)
+            objetoCusto = fonte->value(i).toString();
+    }
+    return {std::move(titulos), PlanilhaResumo(layout), PlanilhaFiltros(opcoes, objetoCusto)};
+}
