@@ -7,6 +7,7 @@
 
 #include <hostdb/DemoData.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -505,13 +506,59 @@ QString diferenca(const Linhas& servidas, const Linhas& consultadas) {
     return {};
 }
 
+using Fechamento = std::map<QString, QVariant>;
+
+// The rows of the open titles query that close each group, as the layouts break: on the cost
+// object, then on the grouping's column.
+std::vector<Fechamento> fechamentos(db::Query& titulos, int quebra) {
+    static const char* const colunaGrupo[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
+                                              "ID_ESPECIE_COBRANCA"};
+    const QStringList colunas{"COD_OBJ_CUSTO",        "CODIGO_CLIENTE",      "DATA_VENCIMENTO",
+                              "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", colunaGrupo[quebra]};
+    std::vector<Fechamento> resultado;
+    QVariantList anterior;
+    for (; !titulos.eof(); titulos.next()) {
+        Fechamento valores;
+        for (const QString& coluna : colunas) {
+            valores[coluna] = titulos.field(coluna).value();
+        }
+        const QVariantList grupo{valores["COD_OBJ_CUSTO"], valores[colunaGrupo[quebra]]};
+        if (resultado.empty() || grupo != anterior) {
+            resultado.emplace_back();
+        }
+        resultado.back() = valores;
+        anterior = grupo;
+    }
+    return resultado;
+}
+
+// What each footer is served against the per-group query of its group; counts the groups whose
+// summary prints (more than one document).
+int comparaComConsultaPorGrupo(TConsultasRelatorio& q, const std::vector<Fechamento>& grupos) {
+    const qsizetype total = TConsultasRelatorio::ColunasResumoQuebra().indexOf("TOTAL_LINHAS");
+    int impressos = 0;
+    for (const Fechamento& valores : grupos) {
+        const Linhas servidas = q.LinhasResumoQuebra(linha(valores));
+        q.AbreResumoQuebra(linha(valores));
+        const Linhas consultadas = leResumo(q.Q_ResumoRel);
+        q.Q_ResumoRel.close();
+        EXPECT_EQ(diferenca(servidas, consultadas), QString())
+            << "group of cost object " << valores.at("COD_OBJ_CUSTO").toString() << ", client "
+            << valores.at("CODIGO_CLIENTE").toString() << ", due "
+            << valores.at("DATA_VENCIMENTO").toString() << ", agent "
+            << valores.at("CODIGO_REPRESENTANTE").toString() << ", collection type "
+            << valores.at("ID_ESPECIE_COBRANCA").toString();
+        impressos += !servidas.isEmpty() && servidas.first().at(total).toInt() > 1 ? 1 : 0;
+    }
+    return impressos;
+}
+
 TEST_P(ResumosDaDemo, EachFooterGetsTheRowsOfItsPerGroupQuery) {
     const CasoDemo caso = GetParam();
     sqlite3* sessao = hostdb::openSession(arquivo(), QString::fromLatin1(caso.usuario),
                                           RelatorioFixture::senha(), 1);
-    int grupos = 0;
+    std::vector<Fechamento> grupos;
     int impressos = 0;
-    int comObjeto = 0;
     {
         db::Connection conexao(QStringLiteral("Data_Base"));
         conexao.adoptHandle(sessao);
@@ -525,48 +572,21 @@ TEST_P(ResumosDaDemo, EachFooterGetsTheRowsOfItsPerGroupQuery) {
         f.quebra = caso.quebra;
         f.objetoCusto = caso.objetoCusto;
         q.PreparaSelecao(f);
-
-        // The row that closes each group: the layouts break on the cost object, then on the
-        // grouping's column.
-        static const char* const colunaGrupo[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
-                                                  "ID_ESPECIE_COBRANCA"};
-        const QStringList colunas{"COD_OBJ_CUSTO",       "CODIGO_CLIENTE",
-                                  "DATA_VENCIMENTO",     "CODIGO_REPRESENTANTE",
-                                  "ID_ESPECIE_COBRANCA", colunaGrupo[caso.quebra]};
-        std::vector<std::map<QString, QVariant>> fechamentos;
-        QVariantList anterior;
-        for (; !q.Q_Relatorio.eof(); q.Q_Relatorio.next()) {
-            std::map<QString, QVariant> valores;
-            for (const QString& coluna : colunas) {
-                valores[coluna] = q.Q_Relatorio.field(coluna).value();
-            }
-            const QVariantList grupo{valores["COD_OBJ_CUSTO"], valores[colunaGrupo[caso.quebra]]};
-            if (fechamentos.empty() || grupo != anterior) {
-                fechamentos.emplace_back();
-            }
-            fechamentos.back() = valores;
-            anterior = grupo;
-        }
-        ASSERT_GE(fechamentos.size(), 3u);
-
-        const qsizetype total = TConsultasRelatorio::ColunasResumoQuebra().indexOf("TOTAL_LINHAS");
-        for (const auto& valores : fechamentos) {
-            const Linhas servidas = q.LinhasResumoQuebra(linha(valores));
-            q.AbreResumoQuebra(linha(valores));
-            const Linhas consultadas = leResumo(q.Q_ResumoRel);
-            q.Q_ResumoRel.close();
-            EXPECT_EQ(diferenca(servidas, consultadas), QString())
-                << "group of cost object " << valores.at("COD_OBJ_CUSTO").toString() << ", key "
-                << valores.at(colunaGrupo[caso.quebra]).toString();
-            ++grupos;
-            impressos += !servidas.isEmpty() && servidas.first().at(total).toInt() > 1 ? 1 : 0;
-            comObjeto += valores.at("COD_OBJ_CUSTO").toDouble() != 0.1 ? 1 : 0;
-        }
+        grupos = fechamentos(q.Q_Relatorio, caso.quebra);
+        ASSERT_GE(grupos.size(), 3u);
+        // A cost object coded 0 lifts the cost-object restriction of the per-group query: a
+        // summary the grouped text does not hold.
+        grupos.push_back(grupos.front());
+        grupos.back()["COD_OBJ_CUSTO"] = 0;
+        impressos = comparaComConsultaPorGrupo(q, grupos);
     }
     hostdb::closeConnection(sessao);
     // The demo data give groups whose summary prints, and groups of a cost object.
-    EXPECT_GT(impressos, 0) << grupos << " groups";
-    EXPECT_GT(comObjeto, 0) << grupos << " groups";
+    EXPECT_GT(impressos, 0) << grupos.size() << " groups";
+    EXPECT_TRUE(std::any_of(grupos.begin(), grupos.end(), [](const Fechamento& g) {
+        const double objeto = g.at("COD_OBJ_CUSTO").toDouble();
+        return objeto != 0.1 && objeto != 0;
+    }));
 }
 
 std::vector<CasoDemo> casosDemo() {
@@ -591,5 +611,51 @@ std::vector<CasoDemo> casosDemo() {
 
 INSTANTIATE_TEST_SUITE_P(DemoData, ResumosDaDemo, testing::ValuesIn(casosDemo()),
                          [](const auto& info) { return info.param.nome; });
+
+// Every situation, period and grouping with the sections switched, on the hand-made rows (a
+// cheque, a cost object, two indexes, receipts): the served summaries against the per-group query.
+struct Varredura {
+    const char* nome;
+    const char* usuario;
+    bool cheques;
+};
+
+class ResumosEmCadaOpcao : public RelatorioFixture,
+                           public testing::WithParamInterface<Varredura> {};
+
+TEST_P(ResumosEmCadaOpcao, ServedAsThePerGroupQueryGivesThem) {
+    resumo(*this);
+    recebimento("RECEBIMENTO_FATURA", 3, 2, "20/06/2024", 3, 50, 0, 0, 50);
+    const Varredura v = GetParam();
+    TConsultasRelatorio& q = consultas(v.usuario);
+    int grupos = 0;
+    for (int situacao : {0, 1, 2}) {
+        for (int periodo : {0, 1, 2}) {
+            for (int quebra : {0, 1, 2, 3}) {
+                FiltrosRelatorio f = filtros();
+                f.chequesPreDatados = v.cheques;
+                f.situacao = situacao;
+                f.periodo = periodo;
+                f.quebra = quebra;
+                f.baixaPerda = quebra % 2 == 0;
+                f.especiesDesc = quebra == 2 ? QStringList{"2"} : QStringList{};
+                SCOPED_TRACE(testing::Message() << "situacao " << situacao << " periodo " << periodo
+                                                << " quebra " << quebra);
+                q.PreparaSelecao(f);
+                const std::vector<Fechamento> desta = fechamentos(q.Q_Relatorio, quebra);
+                comparaComConsultaPorGrupo(q, desta);
+                grupos += static_cast<int>(desta.size());
+            }
+        }
+    }
+    EXPECT_GT(grupos, 36);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ResumosEmCadaOpcao,
+                         testing::Values(Varredura{"Open", "ANA", false},
+                                         Varredura{"Restricted", "BIA", false},
+                                         Varredura{"OpenCheques", "ANA", true},
+                                         Varredura{"RestrictedCheques", "BIA", true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
