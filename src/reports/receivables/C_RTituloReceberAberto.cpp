@@ -148,7 +148,11 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent)
     b_filial = botao(area, "b_filial");
     lblEmpresas = rotuloNome(area, QStringLiteral("< Todas >"), "lblEmpresas");
     lblEmpresas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblEmpresas->setMaximumHeight(MemoEmpresa->maximumHeight());
+    lblEmpresas->setWordWrap(true);
+    // As many whole lines as fit beside the list; the tool tip holds them all.
+    lblEmpresas->setMaximumHeight(MemoEmpresa->maximumHeight() /
+                                  lblEmpresas->fontMetrics().lineSpacing() *
+                                  lblEmpresas->fontMetrics().lineSpacing());
     linha(LabelEmpresa, MemoEmpresa, b_filial, lblEmpresas);
 
     LabelPeriodo = rotulo(area, QStringLiteral("Período"), "LabelPeriodo");
