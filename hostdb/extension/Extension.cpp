@@ -137,6 +137,17 @@ const sqlite3_module kSessionModule = {
 std::mutex registryMutex;
 std::map<sqlite3*, std::weak_ptr<Session>> registry;
 
+bool hasTemporaryObjects(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM temp.sqlite_master", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        return true;
+    }
+    const bool found = sqlite3_step(stmt) != SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 int initialize(sqlite3* db, char** errorMessage) {
     SessionRef session;
     {
@@ -162,6 +173,13 @@ int initialize(sqlite3* db, char** errorMessage) {
         rc = sqlite3_create_module_v2(db, "corvanta_sessao", &kSessionModule,
                                       new SessionRef(session),
                                       [](void* p) { delete static_cast<SessionRef*>(p); });
+    }
+    if (rc == SQLITE_OK && !hasTemporaryObjects(db)) {
+        // A server sorts in memory: the report's window layers sort every row several times,
+        // and through temporary files that costs a tenth of the query on 100,000 titles. The
+        // switch drops a connection's temporary objects, so only a connection without any is
+        // switched.
+        sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, kSessionSql, nullptr, nullptr, errorMessage);
