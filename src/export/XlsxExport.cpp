@@ -1,18 +1,14 @@
 #include "export/XlsxExport.h"
 
 #include "export/CellText.h"
+#include "export/ReplaceFile.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace tableexport {
 
@@ -127,18 +123,8 @@ void writeSheet(lxw_workbook* workbook, const Sheet& sheet, const Formats& forma
 } // namespace
 
 void writeXlsx(const QString& path, const QList<Sheet>& sheets) {
-    // The library writes to a file name, so the temporary file is ours: beside the target, so that
-    // the final rename stays on one file system and replaces the target in one step.
-    const QFileInfo target(path);
-    QTemporaryFile temporary(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temporary.open())
-        fail(path, temporary.errorString());
-    temporary.close();
-    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
-
-    {
-        Workbook workbook(temporaryName);
+    writeThroughTemporary(path, [&](const QString& temporary) {
+        Workbook workbook(QFile::encodeName(temporary));
         if (!workbook.get())
             fail(path, QStringLiteral("a pasta de trabalho não pôde ser criada"));
         lxw_workbook* book = workbook.get();
@@ -151,12 +137,7 @@ void writeXlsx(const QString& path, const QList<Sheet>& sheets) {
         for (const Sheet& sheet : sheets)
             writeSheet(book, sheet, formats, path);
         check(workbook.close(), path);
-    }
-
-    // QFile::rename refuses to replace an existing file; rename(2) replaces it atomically.
-    if (std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath())) != 0)
-        fail(path, QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.setAutoRemove(false);
+    });
 }
 
 } // namespace tableexport

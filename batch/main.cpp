@@ -1,0 +1,168 @@
+// corvanta-report: the receivables report without windows. Logs in to an embedded host database,
+// sets the company, prepares the report from the filter options exactly as the window does and
+// writes it as PDF, XLSX or CSV.
+//
+// Exit status: 0 written; 1 a failure (database, file); 2 a refused option or filter value, with
+// the panel's message; 3 nothing to print.
+#include "OpcoesLinha.h"
+
+#include "export/CsvExport.h"
+#include "export/ReplaceFile.h"
+#include "export/XlsxExport.h"
+#include "hostdb/HostDb.h"
+#include "report/Generator.h"
+#include "report/PdfOutput.h"
+#include "report/ReportError.h"
+#include "reports/receivables/ExecucaoRelatorio.h"
+#include "reports/receivables/ExportacaoRelatorio.h"
+#include "reports/receivables/TextosCabecalho.h"
+#include "session/db/Connection.h"
+#include "session/db/DatabaseError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void erro(const QString& texto) {
+    std::fprintf(stderr, "corvanta-report: %s\n", texto.toUtf8().constData());
+}
+
+// The password is a setting: the environment, else the file ./run keeps beside the database
+// (FILE.password, readable by its owner only). Never an option: other users see command lines.
+QString senha(const QString& banco) {
+    const QString ambiente = qEnvironmentVariable("CORVANTA_DB_PASSWORD");
+    if (!ambiente.isEmpty())
+        return ambiente;
+    QFile arquivo(banco + QStringLiteral(".password"));
+    if (arquivo.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(arquivo.readAll()).trimmed();
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Pages are laid out with real font metrics, which need a GUI platform but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("corvanta-report"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Relatório Títulos Receber Geral sem janelas. A senha do usuário vem de "
+                       "CORVANTA_DB_PASSWORD ou do arquivo ARQUIVO.password ao lado do banco."));
+    parser.addHelpOption();
+    const QCommandLineOption bancoOpcao(QStringLiteral("db"),
+                                        QStringLiteral("Arquivo do banco de dados."),
+                                        QStringLiteral("arquivo"), QStringLiteral("demo/demo.db"));
+    const QCommandLineOption usuarioOpcao(QStringLiteral("usuario"),
+                                          QStringLiteral("Usuário do banco. Padrão: GERENTE."),
+                                          QStringLiteral("usuario"), QStringLiteral("GERENTE"));
+    const QCommandLineOption empresaOpcao(QStringLiteral("empresa"),
+                                          QStringLiteral("Empresa da sessão. Padrão: 1."),
+                                          QStringLiteral("codigo"), QStringLiteral("1"));
+    const QCommandLineOption pdfOpcao(QStringLiteral("pdf"), QStringLiteral("Grava o PDF."),
+                                      QStringLiteral("arquivo"));
+    const QCommandLineOption xlsxOpcao(QStringLiteral("xlsx"), QStringLiteral("Grava a planilha."),
+                                       QStringLiteral("arquivo"));
+    const QCommandLineOption csvOpcao(QStringLiteral("csv"), QStringLiteral("Grava o CSV."),
+                                      QStringLiteral("arquivo"));
+    parser.addOptions({bancoOpcao, usuarioOpcao, empresaOpcao});
+    DeclaraOpcoesFiltro(parser);
+    parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao});
+    parser.process(app);
+
+    if (!parser.isSet(pdfOpcao) && !parser.isSet(xlsxOpcao) && !parser.isSet(csvOpcao)) {
+        erro(QStringLiteral("indique --pdf, --xlsx ou --csv."));
+        return 2;
+    }
+    FiltrosRelatorio filtros;
+    OpcoesLayouts opcoes;
+    bool ok = false;
+    const qint64 empresa = parser.value(empresaOpcao).toLongLong(&ok);
+    try {
+        if (!ok)
+            throw OpcaoInvalida(QStringLiteral("--empresa: \"%1\" não é um código numérico.")
+                                    .arg(parser.value(empresaOpcao)));
+        filtros = LeFiltros(parser);
+        opcoes = LeOpcoesLayouts(parser, filtros);
+    } catch (const OpcaoInvalida& e) {
+        erro(QString::fromUtf8(e.what()));
+        return 2;
+    }
+
+    const QString banco = parser.value(bancoOpcao);
+    const QString senhaUsuario = senha(banco);
+    if (senhaUsuario.isEmpty()) {
+        erro(QStringLiteral("defina CORVANTA_DB_PASSWORD com a senha do usuário do banco."));
+        return 1;
+    }
+    if (!QFileInfo::exists(banco)) {
+        erro(QStringLiteral("o banco \"%1\" não existe.").arg(banco));
+        return 1;
+    }
+
+    sqlite3* sessao = nullptr;
+    int status = 0;
+    try {
+        sessao = hostdb::openSession(banco, parser.value(usuarioOpcao), senhaUsuario, empresa);
+        db::Connection conexao(QStringLiteral("Data_Base"));
+        conexao.adoptHandle(sessao);
+        {
+            TConsultasRelatorio consultas;
+            TExecucaoRelatorio execucao(consultas);
+            consultas.PreparaSelecao(filtros);
+            if (const auto periodo = TextoEmpresaLocalPeriodo(
+                    filtros.empresaLocal == 0 ? QStringLiteral("< Todas >")
+                                              : QString::number(filtros.empresaLocal, 'f', 0),
+                    filtros.periodo, filtros.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
+                    filtros.dataFinal.toString(QStringLiteral("dd/MM/yyyy")), consultas.dataBase(),
+                    QStringLiteral("dd/MM/yyyy")))
+                opcoes.cabecalho.empresaLocal = *periodo;
+            report::Report* layout = execucao.EscolheLayout(opcoes, filtros.quebra);
+            if (layout == nullptr) {
+                std::fprintf(stderr, "ATENÇÃO: Não há dados a serem impressos.\n");
+                status = 3;
+            } else {
+                if (parser.isSet(xlsxOpcao) || parser.isSet(csvOpcao)) {
+                    const QList<tableexport::Sheet> planilhas = PlanilhasRelatorio(*layout, opcoes);
+                    if (parser.isSet(xlsxOpcao))
+                        tableexport::writeXlsx(parser.value(xlsxOpcao), planilhas);
+                    if (parser.isSet(csvOpcao))
+                        tableexport::writeCsv(parser.value(csvOpcao), planilhas.front());
+                }
+                if (parser.isSet(pdfOpcao)) {
+                    const report::GenerationResult resultado = report::generate(*layout);
+                    tableexport::writeThroughTemporary(
+                        parser.value(pdfOpcao), [&](const QString& temporario) {
+                            report::writePdf(*resultado.document, temporario);
+                        });
+                }
+            }
+        }
+        conexao.close();
+    } catch (const AvisoSelecao& aviso) {
+        erro(aviso.mensagem());
+        status = 2;
+    } catch (const tableexport::ExportError& e) {
+        erro(e.message());
+        status = 1;
+    } catch (const report::ReportError& e) {
+        erro(e.message());
+        status = 1;
+    } catch (const hostdb::HostDbError& e) {
+        erro(QString::fromUtf8(e.what()));
+        status = 1;
+    } catch (const std::exception& e) {
+        erro(QString::fromUtf8(e.what()));
+        status = 1;
+    }
+    hostdb::closeConnection(sessao);
+    return status;
+}

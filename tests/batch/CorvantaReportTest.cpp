@@ -1,0 +1,139 @@
+#include "ReadBack.h"
+#include "hostdb/DemoData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Saida {
+    int status;
+    QString erro;
+};
+
+class CorvantaReport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pasta = new QTemporaryDir;
+        hostdb::DemoOptions opcoes;
+        opcoes.titles = 120;
+        opcoes.anchor = QDate(2026, 6, 30);
+        opcoes.password = QStringLiteral("senha-do-lote");
+        hostdb::createDemoDatabase(pasta->filePath(QStringLiteral("demo.db")), opcoes);
+    }
+    static void TearDownTestSuite() {
+        delete pasta;
+        pasta = nullptr;
+    }
+
+    static QString arquivo(const char* nome) { return pasta->filePath(QString::fromLatin1(nome)); }
+
+    static Saida roda(QStringList argumentos) {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("CORVANTA_DB_PASSWORD"), QStringLiteral("senha-do-lote"));
+        processo.setProcessEnvironment(ambiente);
+        argumentos.prepend(arquivo("demo.db"));
+        argumentos.prepend(QStringLiteral("--db"));
+        processo.start(QStringLiteral(CORVANTA_REPORT), argumentos);
+        processo.waitForFinished(120000);
+        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    static QTemporaryDir* pasta;
+};
+
+QTemporaryDir* CorvantaReport::pasta = nullptr;
+
+const QString kPeriodo = QStringLiteral("01/01/2025:31/12/2027");
+
+TEST_F(CorvantaReport, WritesTheSpreadsheetsAndThePdfWithTheSameTotal) {
+    const Saida saida = roda({QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--situacao"),
+                              QStringLiteral("todos"), QStringLiteral("--xlsx"), arquivo("r.xlsx"),
+                              QStringLiteral("--csv"), arquivo("r.csv"), QStringLiteral("--pdf"),
+                              arquivo("r.pdf")});
+    ASSERT_EQ(saida.status, 0) << saida.erro.toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo("r.pdf")));
+
+    const QJsonArray livro = readback::xlsx(arquivo("r.xlsx"));
+    ASSERT_EQ(livro.size(), 3);
+    const QJsonArray linhas = livro[0]["rows"].toArray();
+    const QJsonArray registros = readback::csv(arquivo("r.csv"));
+    ASSERT_GT(linhas.size(), 1);
+    ASSERT_EQ(registros.size(), linhas.size());
+    int valor = -1;
+    for (int c = 0; c < linhas[0].toArray().size(); ++c) {
+        if (linhas[0][c]["value"].toString() == QStringLiteral("Valor"))
+            valor = c;
+        EXPECT_EQ(registros[0][c].toString(), linhas[0][c]["value"].toString());
+    }
+    ASSERT_GE(valor, 0);
+    double planilha = 0;
+    double csv = 0;
+    for (qsizetype r = 1; r < linhas.size(); ++r) {
+        planilha += linhas[r][valor]["value"].toDouble();
+        csv += registros[r][valor].toString().replace(u',', u'.').toDouble();
+    }
+    EXPECT_NEAR(planilha, csv, 0.005);
+    EXPECT_GT(planilha, 0);
+}
+
+TEST_F(CorvantaReport, RefusedValuesAndEmptyResults) {
+    struct Caso {
+        const char* nome;
+        QStringList argumentos;
+        int status;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"sem periodo",
+         {},
+         2,
+         QStringLiteral("A data inicial e a final não pode estar em branco!")},
+        {"data mal escrita",
+         {QStringLiteral("--periodo"), QStringLiteral("1/2/2026:31/12/2026")},
+         2,
+         QStringLiteral("--periodo: \"1/2/2026\" não é uma data no formato DD/MM/AAAA.")},
+        {"item desconhecido",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--situacao"),
+          QStringLiteral("abertos")},
+         2,
+         QStringLiteral("--situacao")},
+        {"nada a imprimir",
+         {QStringLiteral("--periodo"), QStringLiteral("01/01/1990:31/01/1990")},
+         3,
+         QStringLiteral("ATENÇÃO: Não há dados a serem impressos.")},
+    };
+    for (const Caso& caso : casos) {
+        QStringList argumentos = caso.argumentos;
+        argumentos << QStringLiteral("--xlsx") << arquivo("recusado.xlsx");
+        const Saida saida = roda(argumentos);
+        EXPECT_EQ(saida.status, caso.status) << caso.nome;
+        EXPECT_TRUE(saida.erro.contains(caso.mensagem))
+            << caso.nome << ": " << saida.erro.toStdString();
+        EXPECT_FALSE(QFile::exists(arquivo("recusado.xlsx"))) << caso.nome;
+    }
+}
+
+TEST_F(CorvantaReport, APathThatCannotBeWrittenLeavesNoFile) {
+    // A missing folder fails before anything is written; a folder in the way of the PDF fails at
+    // the rename, after the pages were written to the temporary file, which must go too.
+    ASSERT_TRUE(QDir(pasta->path()).mkdir(QStringLiteral("ocupado.pdf")));
+    for (const QString& caminho : {arquivo("nao-existe/r.pdf"), arquivo("ocupado.pdf")}) {
+        const Saida saida =
+            roda({QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--pdf"), caminho});
+        EXPECT_EQ(saida.status, 1) << caminho.toStdString();
+        EXPECT_TRUE(saida.erro.contains(caminho)) << saida.erro.toStdString();
+    }
+    EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files | QDir::Hidden).filter(u"ocupado"),
+              QStringList());
+    EXPECT_FALSE(QFileInfo::exists(arquivo("nao-existe")));
+}
+
+} // namespace
