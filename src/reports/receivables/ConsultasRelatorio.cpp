@@ -471,6 +471,7 @@ void TConsultasRelatorio::CarregaResumosQuebra() {
     // Every cost object at once: the summary of a group of cost object 0.1 (none) counts titles
     // without cost object even when the run asks for another one.
     Q_ResumoQuebras.close();
+    resumosQuebra_.clear();
     Q_ResumoQuebras.param(QStringLiteral("CODIGO_OBJETO_CUSTO")).setFloat(0);
     Q_ResumoQuebras.param(QStringLiteral("QUEBRA")).setFloat(filtros_.quebra);
     Q_ResumoQuebras.open();
@@ -507,8 +508,8 @@ const QList<QVariantList>& TConsultasRelatorio::LinhasResumoQuebra(const LeitorL
     static const char* const colunasChave[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO",
                                                "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA"};
     const db::Field chave = campo(QString::fromLatin1(colunasChave[filtros_.quebra]));
-    // As the per-group parameter reads the row: a null number is 0 (the cheques of the
-    // collection-type grouping, for one), a null date matches no day.
+    // As the per-group parameter reads the row: a null code is 0 (a title without collection
+    // type gets the summary of the cheques' group 0, for one), a null date matches no day.
     const QDateTime vencimento = filtros_.quebra == 1 ? chave.asDateTime() : QDateTime();
     if (filtros_.quebra == 1 && !vencimento.isValid()) {
         return resumoAvulso_;
