@@ -6,12 +6,12 @@
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 
+#include "fileio/ReplaceFile.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
 #include <csignal>
@@ -103,23 +103,26 @@ void removePartialFile(int signal) {
 }
 
 // Fills a new file beside target and renames it to target when complete, so that an interrupted
-// or failed run leaves no target behind.
+// or failed run leaves no target behind; a target made meanwhile by someone else stays.
 void createInPlace(const QString& target, const hostdb::DemoOptions& options) {
-    const QFileInfo info(target);
-    const QString partial = info.dir().filePath(
-        QStringLiteral(".%1.%2.part")
-            .arg(info.fileName(), QString::number(QRandomGenerator::system()->generate64(), 36)));
-    g_partialFile = QFile::encodeName(partial);
-    g_partialJournal = g_partialFile + "-journal";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signal, removePartialFile);
-    }
-    hostdb::createDemoDatabase(partial, options);
-    // rename never replaces an existing file: a target made meanwhile by someone else stays.
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
+    try {
+        fileio::writeThroughTemporary(
+            target,
+            [&options](const QString& partial) {
+                g_partialFile = QFile::encodeName(partial);
+                g_partialJournal = g_partialFile + "-journal";
+                for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+                    std::signal(signal, removePartialFile);
+                }
+                // The database is created afresh under the reserved name.
+                QFile::remove(partial);
+                hostdb::createDemoDatabase(partial, options);
+            },
+            fileio::Existing::Keep);
+    } catch (const fileio::WriteError& error) {
         throw hostdb::HostDbError(
-            QStringLiteral("%1 already exists or cannot be written; remove it first").arg(target));
+            QStringLiteral("%1 already exists or cannot be written (%2); remove it first")
+                .arg(target, error.cause()));
     }
 }
 

@@ -1,18 +1,22 @@
 #include "report/PdfOutput.h"
 
+#include "fileio/ReplaceFile.h"
 #include "report/DisplayList.h"
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 
 namespace report {
 
-void writePdf(const Document& document, const QString& path) {
+namespace {
+
+void paintPdf(const Document& document, QFile& file) {
     constexpr int Resolution = 1200;
-    QPdfWriter writer(path);
+    QPdfWriter writer(&file);
     writer.setResolution(Resolution);
     writer.setCreator(QStringLiteral("Corvanta report engine"));
     writer.setTitle(document.title());
@@ -22,16 +26,42 @@ void writePdf(const Document& document, const QString& path) {
 
     QPainter painter;
     if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+        throw ReportError(file.errorString());
     const qreal scale = Resolution / 25.4;
     const QTransform mmToDevice = QTransform::fromScale(scale, scale);
     for (int index = 0; index < document.pageCount(); ++index) {
         if (index > 0 && !writer.newPage())
-            throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+            throw ReportError(file.errorString());
         paintPage(painter, document, index, mmToDevice);
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("Cannot write the PDF file \"%1\"").arg(path));
+        throw ReportError(file.errorString());
+}
+
+} // namespace
+
+void writePdf(const Document& document, const QString& path) {
+    const auto fail = [&path](const QString& cause) {
+        return ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, cause));
+    };
+    try {
+        fileio::writeThroughTemporary(path, [&](const QString& temporary) {
+            QFile file(temporary);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw fail(file.errorString());
+            try {
+                paintPdf(document, file);
+            } catch (const ReportError& error) {
+                throw fail(error.message());
+            }
+            // The PDF engine does not look at its device's writes; a full disk shows here.
+            if (!file.flush() || file.error() != QFileDevice::NoError)
+                throw fail(file.errorString());
+            file.close();
+        });
+    } catch (const fileio::WriteError& error) {
+        throw fail(error.cause());
+    }
 }
 
 } // namespace report

@@ -4,11 +4,17 @@
 #include "report/PdfOutput.h"
 #include "report/ReportError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace report;
 using namespace report::test;
@@ -103,6 +109,39 @@ TEST_F(PdfOutput, AnUnwritablePathFails) {
     const auto document = generated(report);
     EXPECT_THROW(writePdf(*document, dir.filePath(QStringLiteral("missing/dir/x.pdf"))),
                  ReportError);
+}
+
+TEST_F(PdfOutput, AWriteThatFailsHalfWayKeepsTheOldFileAndLeavesNoOther) {
+    const auto document = generated(report);
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+    }
+    // A file size limit fails the write after the first bytes, even for root (a disk running full
+    // does the same); the limit and the signal it raises are restored at once.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        writePdf(*document, path);
+    } catch (const ReportError&) {
+        failed = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signalBefore);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.pdf")});
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("anterior"));
 }
 
 } // namespace
