@@ -3,8 +3,8 @@
 // concatenations and many separate chains. A ratio that stays flat as the size doubles means the
 // cost grows linearly with the text.
 //   bench_translation [--size N]   (the largest size; default 40000)
+#include "session/db/dialect/SqlTokenizer.h"
 #include "session/db/sqlite/OracleDialect.h"
-#include "session/db/sqlite/SqlTokenizer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, make] : shapes) {
         for (int size = largest / 4; size <= largest; size *= 2) {
             const QString sql = make(size);
-            const double floor = seconds([&] { db::sqlite::tokenize(sql); });
+            const double floor = seconds([&] { db::dialect::tokenize(sql); });
             const double cost = seconds([&] { db::sqlite::translateOracle(sql); });
             std::printf("%-8s %8d %10lld %12.4f %12.4f %7.1f\n", name, size,
                         static_cast<long long>(sql.size()), floor, cost, cost / floor);

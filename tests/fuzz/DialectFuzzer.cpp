@@ -6,8 +6,8 @@
 // is not.
 #include "session/db/DatabaseError.h"
 #include "session/db/Param.h"
+#include "session/db/dialect/SqlTokenizer.h"
 #include "session/db/sqlite/OracleDialect.h"
-#include "session/db/sqlite/SqlTokenizer.h"
 #include "session/db/sqlite/SqliteDriver.h"
 
 #include <QDateTime>
@@ -81,7 +81,7 @@ sqlite3* openFixture(int* steps) {
 // gives is one statement for SQLite: nothing after it would be dropped unrun.
 void checkTranslation(sqlite3* db, const QString& sql) {
     QString joined;
-    for (const auto& token : db::sqlite::tokenize(sql)) {
+    for (const auto& token : db::dialect::tokenize(sql)) {
         joined += token.text;
     }
     if (joined != sql) {

@@ -1,6 +1,6 @@
 #include "SqlTokenizer.h"
 
-namespace db::sqlite {
+namespace db::dialect {
 
 namespace {
 bool isIdentifierStart(QChar c) {
@@ -86,4 +86,4 @@ std::vector<Token> tokenize(const QString& sql) {
     return tokens;
 }
 
-} // namespace db::sqlite
+} // namespace db::dialect

@@ -1,0 +1,500 @@
+#include "OracleDialect.h"
+
+#include "../DatabaseError.h"
+#include "SqlTokenizer.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace db::dialect {
+
+namespace {
+
+bool isWord(const Token& t, const char* word) {
+    return t.kind == TokenKind::Identifier &&
+           t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const Token& t, QChar c) {
+    return t.kind == TokenKind::Symbol && t.text.size() == 1 && t.text.at(0) == c;
+}
+
+using Tokens = std::vector<Token>;
+
+// Index of the next significant token at or after `from`, or tokens.size().
+size_t nextSignificant(const Tokens& tokens, size_t from) {
+    while (from < tokens.size() && !isSignificant(tokens[from])) {
+        ++from;
+    }
+    return from;
+}
+
+// Index of the previous significant token before `before`, or npos.
+size_t previousSignificant(const Tokens& tokens, size_t before) {
+    while (before > 0) {
+        --before;
+        if (isSignificant(tokens[before])) {
+            return before;
+        }
+    }
+    return std::string::npos;
+}
+
+constexpr size_t npos = std::string::npos;
+
+// Oracle's || treats NULL as an empty text; SQLite's and PostgreSQL's give NULL. Every chain
+// a || b || c becomes the engine's NULL-safe concatenation of a, b and c. An operand is a literal,
+// a parameter, a (dotted) name with an optional argument list, a parenthesised expression or a CASE
+// ... END, each with optional signs in front. A chain with an operand of any other form keeps the
+// engine's
+// || from that operand on; the other chains of the statement are rewritten all the same.
+// As || binds like + and - in Oracle but tighter in SQLite and PostgreSQL, "a + b || c" is not
+// reproduced; the library's texts do not mix them.
+bool isConcatAt(const Tokens& tokens, size_t i) {
+    return i + 1 < tokens.size() && isSymbol(tokens[i], u'|') && isSymbol(tokens[i + 1], u'|');
+}
+
+bool isKeyword(const Token& t) {
+    static const QSet<QString> keywords{
+        "SELECT", "WHERE", "AND",    "OR",     "NOT",    "IN",     "ON",   "THEN",    "ELSE",
+        "WHEN",   "BY",    "AS",     "FROM",   "CASE",   "IS",     "LIKE", "BETWEEN", "DISTINCT",
+        "ALL",    "UNION", "EXISTS", "RETURN", "HAVING", "VALUES", "SET"};
+    return t.kind == TokenKind::Identifier && keywords.contains(t.text.toUpper());
+}
+
+bool isAtom(const Token& t) {
+    return t.kind == TokenKind::String || t.kind == TokenKind::Number ||
+           t.kind == TokenKind::Parameter || t.kind == TokenKind::QuotedIdentifier ||
+           (t.kind == TokenKind::Identifier && !isKeyword(t));
+}
+
+bool isSign(const Token& t) {
+    return isSymbol(t, u'+') || isSymbol(t, u'-');
+}
+
+// A statement's tokens with the partner of every bracket and of every CASE and END, found once so
+// that walking over an operand never scans the text again.
+class Operands {
+public:
+    explicit Operands(const Tokens& tokens)
+        : tokens_(tokens)
+        , partner_(tokens.size(), npos) {
+        std::vector<size_t> brackets;
+        std::vector<size_t> cases;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (isSymbol(tokens[k], u'(')) {
+                brackets.push_back(k);
+            } else if (isSymbol(tokens[k], u')')) {
+                pair(brackets, k);
+            } else if (isWord(tokens[k], "CASE")) {
+                cases.push_back(k);
+            } else if (isWord(tokens[k], "END")) {
+                pair(cases, k);
+            }
+        }
+    }
+
+    // Start of the operand that ends at `end`, or npos.
+    size_t startOf(size_t end) const {
+        size_t start = end;
+        if (isSymbol(tokens_[end], u')')) {
+            start = partner_[end];
+            if (start == npos) {
+                return npos;
+            }
+            const size_t name = previousSignificant(tokens_, start);
+            if (name != npos && isAtom(tokens_[name]) &&
+                tokens_[name].kind == TokenKind::Identifier) {
+                start = name;
+            }
+        } else if (isWord(tokens_[end], "END")) {
+            start = partner_[end];
+            if (start == npos) {
+                return npos;
+            }
+        } else if (!isAtom(tokens_[end])) {
+            return npos;
+        }
+        while (start >= 2 && isSymbol(tokens_[start - 1], u'.') && isAtom(tokens_[start - 2])) {
+            start -= 2;
+        }
+        // Signs in front belong to the operand unless an operand precedes them (a - b).
+        for (size_t sign = previousSignificant(tokens_, start);
+             sign != npos && isSign(tokens_[sign]) && isUnaryAt(sign);
+             sign = previousSignificant(tokens_, sign)) {
+            start = sign;
+        }
+        return start;
+    }
+
+    // End of the operand that starts at `start`, or npos.
+    size_t endOf(size_t start) const {
+        while (start < tokens_.size() && isSign(tokens_[start])) {
+            start = nextSignificant(tokens_, start + 1);
+        }
+        if (start >= tokens_.size()) {
+            return npos;
+        }
+        if (isSymbol(tokens_[start], u'(') || isWord(tokens_[start], "CASE")) {
+            return partner_[start];
+        }
+        if (!isAtom(tokens_[start])) {
+            return npos;
+        }
+        size_t end = start;
+        while (end + 2 < tokens_.size() && isSymbol(tokens_[end + 1], u'.') &&
+               isAtom(tokens_[end + 2])) {
+            end += 2;
+        }
+        const size_t after = nextSignificant(tokens_, end + 1);
+        if (tokens_[start].kind == TokenKind::Identifier && after < tokens_.size() &&
+            isSymbol(tokens_[after], u'(')) {
+            return partner_[after];
+        }
+        return end;
+    }
+
+private:
+    void pair(std::vector<size_t>& open, size_t close) {
+        if (!open.empty()) {
+            partner_[open.back()] = close;
+            partner_[close] = open.back();
+            open.pop_back();
+        }
+    }
+
+    // Whether the sign at `at` is unary: nothing that ends an operand stands before it.
+    bool isUnaryAt(size_t at) const {
+        const size_t before = previousSignificant(tokens_, at);
+        if (before == npos) {
+            return true;
+        }
+        const Token& t = tokens_[before];
+        if (t.kind == TokenKind::Symbol) {
+            return !isSymbol(t, u')');
+        }
+        return isKeyword(t);
+    }
+
+    const Tokens& tokens_;
+    std::vector<size_t> partner_;
+};
+
+// Rewrites every chain in one pass: the chains are found first, as marks on the tokens (where a
+// concatenation opens, where it closes, which stretches between operands become ", "), then the
+// tokens are copied once with the marks applied. The opening is written as tokens, so that the
+// rules after it see a function call; the closing as one symbol, so that none of them touch it.
+Tokens rewriteConcatenation(const Tokens& tokens, const Engine& engine) {
+    const size_t n = tokens.size();
+    const Operands operands(tokens);
+    std::vector<int> opens(n, 0);
+    std::vector<int> closes(n, 0);
+    std::vector<size_t> separatorTo(n, npos); // from an operand's end + 1 to the next's start
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (separatorTo[i] != npos) {
+            i = separatorTo[i] - 1; // a chain's own ||, taken already
+            continue;
+        }
+        if (!isConcatAt(tokens, i)) {
+            continue;
+        }
+        const size_t leftEnd = previousSignificant(tokens, i);
+        const size_t leftStart = leftEnd == npos ? npos : operands.startOf(leftEnd);
+        if (leftStart == npos) {
+            ++i; // not an expression this rewrite understands: leave it to the engine
+            continue;
+        }
+        size_t previousEnd = leftEnd;
+        size_t op = i;
+        while (isConcatAt(tokens, op)) {
+            const size_t start = nextSignificant(tokens, op + 2);
+            const size_t end = start < n ? operands.endOf(start) : npos;
+            if (end == npos) {
+                break;
+            }
+            separatorTo[previousEnd + 1] = start;
+            previousEnd = end;
+            op = nextSignificant(tokens, end + 1);
+        }
+        if (previousEnd == leftEnd) {
+            ++i;
+            continue;
+        }
+        ++opens[leftStart];
+        ++closes[previousEnd];
+        any = true;
+        i = separatorTo[leftEnd + 1] - 1; // chains inside the operands come next
+    }
+    if (!any) {
+        return tokens;
+    }
+    const Tokens open = tokenize(engine.concatenationOpen());
+    const Token close{TokenKind::Symbol, engine.concatenationClose()};
+    Tokens out;
+    out.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (separatorTo[k] != npos) {
+            out.push_back({TokenKind::Symbol, QStringLiteral(", ")});
+            k = separatorTo[k] - 1;
+            continue;
+        }
+        for (int c = 0; c < opens[k]; ++c) {
+            out.insert(out.end(), open.begin(), open.end());
+        }
+        out.push_back(tokens[k]);
+        for (int c = 0; c < closes[k]; ++c) {
+            out.push_back(close);
+        }
+    }
+    return out;
+}
+
+class StatementWriter {
+public:
+    explicit StatementWriter(const Engine& engine)
+        : engine_(engine) {}
+
+    // `callPosition`: the statement is a procedure call inside a block.
+    TranslatedStatement translate(const Tokens& original, bool callPosition) {
+        const Tokens tokens = rewriteConcatenation(original, engine_);
+        TranslatedStatement out;
+        QHash<QString, qsizetype> parameterIndex; // by case-folded name
+        bool firstName = true;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
+            switch (t.kind) {
+            case TokenKind::Identifier:
+                i = writeName(tokens, i, callPosition && firstName, out);
+                firstName = false;
+                break;
+            case TokenKind::String:
+                out.sql += t.text == QLatin1String("''") ? QStringLiteral("NULL") : t.text;
+                break;
+            case TokenKind::Parameter: {
+                const QString name = t.text.mid(1);
+                const QString key = name.toCaseFolded();
+                auto found = parameterIndex.constFind(key);
+                if (found == parameterIndex.constEnd()) {
+                    found = parameterIndex.insert(key, out.parameters.size());
+                    out.parameters << name;
+                }
+                out.sql += engine_.placeholder(found.value() + 1);
+                break;
+            }
+            case TokenKind::LiteralColon:
+                out.sql += u':';
+                break;
+            default:
+                out.sql += t.text;
+                break;
+            }
+        }
+        return out;
+    }
+
+private:
+    size_t writeName(const Tokens& tokens, size_t i, bool forceCall, TranslatedStatement& out) {
+        const size_t before = previousSignificant(tokens, i);
+        const bool afterDot = before != npos && isSymbol(tokens[before], u'.');
+        const bool dotted = i + 2 < tokens.size() && isSymbol(tokens[i + 1], u'.') &&
+                            tokens[i + 2].kind == TokenKind::Identifier;
+
+        if (!afterDot && dotted && isSuiteSchema(tokens[i].text)) {
+            // A chain written without blanks: SCHEMA.NAME[.NAME], written as the engine names it.
+            QStringList parts{tokens[i].text.toUpper()};
+            size_t last = i;
+            while (last + 2 < tokens.size() && isSymbol(tokens[last + 1], u'.') &&
+                   tokens[last + 2].kind == TokenKind::Identifier) {
+                parts << tokens[last + 2].text.toUpper();
+                last += 2;
+            }
+            const size_t after = nextSignificant(tokens, last + 1);
+            const bool followedByParen = after < tokens.size() && isSymbol(tokens[after], u'(');
+            out.sql += engine_.objectName(parts);
+            if (!followedByParen && (parts.size() >= 3 || forceCall)) {
+                out.sql += QLatin1String("()");
+            }
+            return last;
+        }
+
+        const size_t after = nextSignificant(tokens, i + 1);
+        const bool followedByParen = after < tokens.size() && isSymbol(tokens[after], u'(');
+        const QString upper = tokens[i].text.toUpper();
+        if (!afterDot && !dotted) {
+            if (upper == QLatin1String("SYSDATE") && !followedByParen) {
+                out.sql += engine_.sysdate();
+                return i;
+            }
+            if (upper == QLatin1String("USER") && !followedByParen) {
+                out.sql += engine_.user();
+                return i;
+            }
+            if (upper == QLatin1String("DUAL") && before != npos &&
+                isWord(tokens[before], "FROM")) {
+                out.sql += engine_.dual();
+                return i;
+            }
+            if (upper == QLatin1String("MINUS")) {
+                out.sql += QLatin1String("EXCEPT");
+                return i;
+            }
+            if (upper == QLatin1String("DELETE") && after < tokens.size() &&
+                tokens[after].kind == TokenKind::Identifier && !isWord(tokens[after], "FROM")) {
+                out.sql += QLatin1String("DELETE FROM");
+                return i;
+            }
+            if (forceCall && !followedByParen) {
+                out.sql += upper + QLatin1String("()");
+                return i;
+            }
+        }
+        out.sql += upper;
+        return i;
+    }
+
+    const Engine& engine_;
+};
+
+bool startsWith(const Tokens& tokens, const char* word) {
+    const size_t first = nextSignificant(tokens, 0);
+    return first < tokens.size() && isWord(tokens[first], word);
+}
+
+bool isSetRole(const Tokens& tokens) {
+    const size_t first = nextSignificant(tokens, 0);
+    if (first >= tokens.size() || !isWord(tokens[first], "SET")) {
+        return false;
+    }
+    const size_t second = nextSignificant(tokens, first + 1);
+    return second < tokens.size() && isWord(tokens[second], "ROLE");
+}
+
+bool isBlank(const Tokens& tokens) {
+    return nextSignificant(tokens, 0) >= tokens.size();
+}
+
+// A statement outside a block: one statement, with at most a ';' at its end, which is dropped.
+// Oracle runs one statement per call, so anything after it is refused rather than left unrun.
+Tokens singleStatement(Tokens tokens) {
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (!isSymbol(tokens[k], u';')) {
+            continue;
+        }
+        if (nextSignificant(tokens, k + 1) < tokens.size()) {
+            throw DatabaseError(QStringLiteral("ORA-00911: invalid character"));
+        }
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k));
+        break;
+    }
+    return tokens;
+}
+
+[[noreturn]] void refuseInBlock(const QString& symbol) {
+    throw DatabaseError(
+        QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"%1\"").arg(symbol));
+}
+
+bool isDml(const Tokens& tokens) {
+    for (const char* word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "MERGE", "CREATE",
+                             "DROP", "ALTER", "COMMIT", "ROLLBACK", "PRAGMA"}) {
+        if (startsWith(tokens, word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the statement is the block's END (with an optional label).
+bool isBlockEnd(const Tokens& statement) {
+    const size_t first = nextSignificant(statement, 0);
+    if (first >= statement.size() || !isWord(statement[first], "END")) {
+        return false;
+    }
+    const size_t label = nextSignificant(statement, first + 1);
+    return label >= statement.size() || (statement[label].kind == TokenKind::Identifier &&
+                                         nextSignificant(statement, label + 1) >= statement.size());
+}
+
+// The statements of an anonymous block, or nothing when the text is not a block. The block ends
+// at its END; only a ';' and comments may follow. Nested blocks are not part of this dialect.
+std::vector<Tokens> blockStatements(const Tokens& tokens, bool& isBlock) {
+    std::vector<Tokens> statements;
+    const size_t begin = nextSignificant(tokens, 0);
+    isBlock = begin < tokens.size() && isWord(tokens[begin], "BEGIN");
+    if (!isBlock) {
+        return statements;
+    }
+    Tokens current;
+    int depth = 0;
+    size_t k = begin + 1;
+    bool ended = false;
+    for (; k < tokens.size() && !ended; ++k) {
+        const Token& t = tokens[k];
+        if (isSymbol(t, u'(')) {
+            ++depth;
+        } else if (isSymbol(t, u')')) {
+            --depth;
+        }
+        const bool last = k + 1 == tokens.size();
+        if ((depth == 0 && isSymbol(t, u';')) || last) {
+            if (!isSymbol(t, u';')) {
+                current.push_back(t);
+            }
+            ended = isBlockEnd(current);
+            if (!ended) {
+                statements.push_back(std::move(current));
+            }
+            current.clear();
+        } else {
+            current.push_back(t);
+        }
+    }
+    if (!ended) {
+        refuseInBlock(QStringLiteral("end-of-file"));
+    }
+    const size_t extra = nextSignificant(tokens, k);
+    if (extra < tokens.size()) {
+        refuseInBlock(tokens[extra].text.toUpper());
+    }
+    return statements;
+}
+
+} // namespace
+
+bool isSuiteSchema(const QString& name) {
+    static const QSet<QString> schemas{QStringLiteral("ZENTA"),     QStringLiteral("ZENTA_FIN"),
+                                       QStringLiteral("ZENTA_FIS"), QStringLiteral("ZENTA_VEN"),
+                                       QStringLiteral("ZENTA_GER"), QStringLiteral("ZENTA_MAT"),
+                                       QStringLiteral("ZENTA_RH")};
+    return schemas.contains(name.toUpper());
+}
+
+std::vector<TranslatedStatement> translateOracle(const QString& sql, const Engine& engine) {
+    const Tokens tokens = tokenize(sql);
+    std::vector<TranslatedStatement> result;
+    bool isBlock = false;
+    const std::vector<Tokens> block = blockStatements(tokens, isBlock);
+    if (!isBlock) {
+        const Tokens statement = singleStatement(tokens);
+        if (!isSetRole(statement)) {
+            result.push_back(StatementWriter(engine).translate(statement, false));
+        }
+        return result;
+    }
+    for (const Tokens& statement : block) {
+        if (isBlank(statement) || startsWith(statement, "NULL") || isSetRole(statement)) {
+            continue;
+        }
+        if (isDml(statement)) {
+            result.push_back(StatementWriter(engine).translate(statement, false));
+        } else {
+            TranslatedStatement call = StatementWriter(engine).translate(statement, true);
+            call.sql = QStringLiteral("SELECT ") + call.sql.trimmed();
+            result.push_back(call);
+        }
+    }
+    return result;
+}
+
+} // namespace db::dialect
