@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Print_Form5::TF_Print_Form5(QWidget* parent, i18n::LangDispatcher* dispatcher)
     : QDialog(parent) {
     setObjectName(QStringLiteral("F_Print_Form5"));
@@ -48,15 +50,13 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent, i18n::LangDispatcher* dispatcher
                       .first;
     B_Imprime =
         addButton("B_Imprime", "&Imprime", "Imprimir o relatório", QStyle::SP_DriveFDIcon).first;
-    // Kept for the windows' designed tool bar; they have no action in this library.
-    auto [exportar, exportarAction] =
+    // Hidden until a derived window takes them on (MostraExportarEnvia).
+    std::tie(B_Exportar, acaoExportar_) =
         addButton("B_Exportar", "E&xportar", "Exportar", QStyle::SP_DialogSaveButton);
-    B_Exportar = exportar;
-    exportarAction->setVisible(false);
-    auto [envia, enviaAction] =
+    acaoExportar_->setVisible(false);
+    std::tie(B_Envia, acaoEnvia_) =
         addButton("B_Envia", "&Envia", "Enviar E-mail", QStyle::SP_ArrowForward);
-    B_Envia = envia;
-    enviaAction->setVisible(false);
+    acaoEnvia_->setVisible(false);
     B_Sair = addButton("B_Sair", "&Sair", "Fechar a janela", QStyle::SP_DialogCloseButton).first;
     ToolButton1 = forms::divider(ToolBar1, QStringLiteral("ToolButton1"), 8);
     ToolBar1->addWidget(ToolButton1);
@@ -69,6 +69,10 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent, i18n::LangDispatcher* dispatcher
             guardedSlot([this](bool) { ExecutaVisualiza(B_Visualiza); }));
     connect(B_Imprime, &QToolButton::clicked, this,
             guardedSlot([this](bool) { ExecutaImprime(B_Imprime); }));
+    connect(B_Exportar, &QToolButton::clicked, this,
+            guardedSlot([this](bool) { ExecutaExportar(B_Exportar); }));
+    connect(B_Envia, &QToolButton::clicked, this,
+            guardedSlot([this](bool) { ExecutaEnvia(B_Envia); }));
     connect(B_Sair, &QToolButton::clicked, this, guardedSlot([this](bool) { B_SairClick(); }));
 
     siLang_F_Print_Form5 = new i18n::LangTranslator(this, i18n::printForm5Translations(),
@@ -90,6 +94,20 @@ void TF_Print_Form5::B_VisualizaClick(QObject*) {}
 
 void TF_Print_Form5::B_ImprimeClick(QObject*) {}
 
+void TF_Print_Form5::B_ExportarClick(QObject*) {}
+
+void TF_Print_Form5::B_EnviaClick(QObject*) {}
+
+void TF_Print_Form5::MostraExportarEnvia() {
+    acaoExportar_->setVisible(true);
+    acaoEnvia_->setVisible(true);
+}
+
+int TF_Print_Form5::Lingua() const {
+    const i18n::LangDispatcher* dispatcher = siLang_F_Print_Form5->dispatcher();
+    return dispatcher != nullptr ? dispatcher->activeLanguage() : int(i18n::Portuguese);
+}
+
 void TF_Print_Form5::B_SairClick() {
     close();
 }
@@ -100,6 +118,14 @@ void TF_Print_Form5::ExecutaVisualiza(QObject* sender) {
 
 void TF_Print_Form5::ExecutaImprime(QObject* sender) {
     executaGuardado(&TF_Print_Form5::B_ImprimeClick, sender);
+}
+
+void TF_Print_Form5::ExecutaExportar(QObject* sender) {
+    executaGuardado(&TF_Print_Form5::B_ExportarClick, sender);
+}
+
+void TF_Print_Form5::ExecutaEnvia(QObject* sender) {
+    executaGuardado(&TF_Print_Form5::B_EnviaClick, sender);
 }
 
 void TF_Print_Form5::executaGuardado(void (TF_Print_Form5::*handler)(QObject*), QObject* sender) {

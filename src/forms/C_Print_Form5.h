@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QFrame;
 class QKeyEvent;
 class QToolBar;
@@ -17,8 +18,9 @@ class LangTranslator;
 // for it on screen (B_Visualiza) or on the printer (B_Imprime).
 //
 // Frame: caption "Relatorio", fixed size 481 x 199 (a derived window calls setFixedSize with its
-// own), system menu icon only, the white tool bar strip with B_Visualiza, B_Imprime, the hidden
-// B_Exportar and B_Envia, B_Sair and the ToolButton1 divider; ClientArea below the strip takes the
+// own), system menu icon only, the white tool bar strip with B_Visualiza, B_Imprime, B_Exportar
+// and B_Envia (hidden until a derived window that handles them calls MostraExportarEnvia),
+// B_Sair and the ToolButton1 divider; ClientArea below the strip takes the
 // derived window's controls (it has no layout; the derived window gives it one). Esc does not close
 // the window. Keys are previewed with the Enter rule of the base windows (forms::applyEnterRule).
 //
@@ -27,15 +29,16 @@ class LangTranslator;
 // derived window (it must declare Q_OBJECT) keeps its own caption, and its own controls keep their
 // Portuguese texts in every language.
 //
-// The click guard: a derived window overrides B_VisualizaClick and B_ImprimeClick (both receive the
-// button clicked, so one handler can serve both buttons). The buttons do not call them directly
-// but through ExecutaVisualiza / ExecutaImprime, which
+// The click guard: a derived window overrides B_VisualizaClick and B_ImprimeClick, and
+// B_ExportarClick and B_EnviaClick when it shows those buttons (each receives the button clicked,
+// so one handler can serve them all). The buttons do not call them directly but through
+// ExecutaVisualiza / ExecutaImprime / ExecutaExportar / ExecutaEnvia, which
 // 1. take the focus away from the window's focused control, so that the field being edited runs
 //    its leaving logic first; if a control holds or takes the focus back (a TNumEdit out of range,
 //    or an exit handler that rejected the value and put the focus back), the click is cancelled
 //    silently;
-// 2. cancel silently while BotaoClicado is set, i.e. while a handler of either button runs (it may
-//    process events, e.g. while a preview is open);
+// 2. cancel silently while BotaoClicado is set, i.e. while a handler of any of these buttons runs
+//    (it may process events, e.g. while a preview is open);
 // 3. set BotaoClicado, call the handler with the sender and clear BotaoClicado when it returns or
 //    fails; a failure then goes on to the application's failure handler, and the window stays
 //    usable.
@@ -50,8 +53,10 @@ public:
     explicit TF_Print_Form5(QWidget* parent = nullptr,
                             i18n::LangDispatcher* dispatcher = i18n::mainDispatcher());
 
-    // Whether a Visualiza or Imprime handler is running.
+    // Whether a Visualiza, Imprime, Exportar or Envia handler is running.
     bool botaoClicado() const { return BotaoClicado; }
+    // The language of the window's texts (its translator's dispatcher's; Portuguese without one).
+    int Lingua() const;
 
     QWidget* Panel_ToolBar = nullptr;
     QWidget* Panel_TopToolBar = nullptr;
@@ -74,7 +79,11 @@ protected:
     // The derived window's report handlers; nothing in the base. Called only through the guard.
     virtual void B_VisualizaClick(QObject* sender);
     virtual void B_ImprimeClick(QObject* sender);
+    virtual void B_ExportarClick(QObject* sender);
+    virtual void B_EnviaClick(QObject* sender);
     virtual void B_SairClick();
+    // Shows B_Exportar and B_Envia, for a window that handles them; the tool bar keeps its order.
+    void MostraExportarEnvia();
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +92,11 @@ protected:
 private:
     void ExecutaVisualiza(QObject* sender);
     void ExecutaImprime(QObject* sender);
+    void ExecutaExportar(QObject* sender);
+    void ExecutaEnvia(QObject* sender);
     void executaGuardado(void (TF_Print_Form5::*handler)(QObject*), QObject* sender);
 
     bool BotaoClicado = false;
+    QAction* acaoExportar_ = nullptr;
+    QAction* acaoEnvia_ = nullptr;
 };

@@ -46,6 +46,7 @@ const TranslationTable& printForm5Translations() {
         {"TF_Print_Form5", TextProperty::Caption, texts("Relatorio", "Reporte", "Report")},
         {"B_Visualiza", TextProperty::Caption, texts("&Visualiza", "&Ver", "&View")},
         {"B_Imprime", TextProperty::Caption, texts("&Imprime", "&Imprime", "&Print")},
+        {"B_Exportar", TextProperty::Caption, texts("E&xportar", "E&xportar", "Expor&t")},
         {"B_Envia", TextProperty::Caption, texts("&Envia", "&Envia", "&Send")},
         {"B_Sair", TextProperty::Caption, texts("&Sair", "&Salir", "E&xit")},
         {"B_Visualiza", TextProperty::Hint,
@@ -53,6 +54,7 @@ const TranslationTable& printForm5Translations() {
                "View the report on video")},
         {"B_Imprime", TextProperty::Hint,
          texts("Imprimir o relatório", "Imprimir el informe", "Print the report")},
+        {"B_Exportar", TextProperty::Hint, texts("Exportar", "Exportar", "Export")},
         {"B_Envia", TextProperty::Hint, texts("Enviar E-mail", "Enviar correo", "Send E-mail")},
         {"B_Sair", TextProperty::Hint,
          texts("Fechar a janela", "Cierre la ventana", "Close the window")},
@@ -73,6 +75,34 @@ QString progressText(ProgressText text, int language) {
     static const std::array<Texts, 2> table{
         texts("Consultando títulos…", "Consultando títulos…", "Querying titles…"),
         texts("Gerando páginas… %1", "Generando páginas… %1", "Generating pages… %1"),
+    };
+    return table[static_cast<std::size_t>(text)][static_cast<std::size_t>(languageIndex(language))];
+}
+
+QString outputText(OutputText text, int language) {
+    // In OutputText order.
+    static const std::array<Texts, 9> table{
+        texts("Exportar relatório", "Exportar informe", "Export report"),
+        texts("Gravar relatório em PDF", "Grabar informe en PDF", "Save report as PDF"),
+        texts("Documento PDF (*.pdf)", "Documento PDF (*.pdf)", "PDF document (*.pdf)"),
+        texts("Planilha do Excel (*.xlsx)", "Hoja de cálculo de Excel (*.xlsx)",
+              "Excel workbook (*.xlsx)"),
+        texts("Texto separado por ponto e vírgula (*.csv)",
+              "Texto separado por punto y coma (*.csv)", "Semicolon-separated text (*.csv)"),
+        texts("O relatório não foi gravado em \"%1\".\n%2",
+              "El informe no fue grabado en \"%1\".\n%2",
+              "The report was not saved to \"%1\".\n%2"),
+        texts("Não foi possível abrir o programa de e-mail para enviar o relatório.\n%1\n\n"
+              "Deseja gravar o relatório em um arquivo PDF?",
+              "No fue posible abrir el programa de correo para enviar el informe.\n%1\n\n"
+              "¿Desea grabar el informe en un archivo PDF?",
+              "The mail program could not be opened to send the report.\n%1\n\n"
+              "Do you want to save the report as a PDF file?"),
+        texts("O programa \"%1\" não foi encontrado.", "El programa \"%1\" no fue encontrado.",
+              "The program \"%1\" was not found."),
+        texts("O programa \"%1\" terminou com falha (código %2).",
+              "El programa \"%1\" terminó con falla (código %2).",
+              "The program \"%1\" failed (exit code %2)."),
     };
     return table[static_cast<std::size_t>(text)][static_cast<std::size_t>(languageIndex(language))];
 }

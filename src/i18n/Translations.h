@@ -24,6 +24,22 @@ enum class ProgressText {
 // The text in the language (Portuguese for a number outside 1..3).
 QString progressText(ProgressText text, int language);
 
+// The texts of a report written to a file or handed to the mail program (the report windows'
+// Exportar and Envia).
+enum class OutputText {
+    ExportTitle,  // the save dialog's title for Exportar
+    SavePdfTitle, // its title when the PDF that could not be mailed is saved instead
+    PdfFilter,    // the dialog's file types
+    XlsxFilter,
+    CsvFilter,
+    NotWritten,   // %1 the file, %2 the cause
+    MailFailed,   // the question after a failed hand-off, %1 the cause
+    MailMissing,  // %1 the mail program
+    MailExitCode, // %1 the mail program, %2 its exit code
+};
+
+QString outputText(OutputText text, int language);
+
 // The standard message-box captions: the titles and the buttons.
 enum class MessageCaption {
     Warning,

@@ -49,6 +49,7 @@ public:
         layout->addWidget(L_Empresa);
         layout->addWidget(NumEdit1);
         layout->addWidget(Edit2);
+        MostraExportarEnvia();
     }
 
     QLabel* L_Empresa;
@@ -64,6 +65,8 @@ protected:
             onRun(sender);
     }
     void B_ImprimeClick(QObject* sender) override { B_VisualizaClick(sender); }
+    void B_ExportarClick(QObject* sender) override { B_VisualizaClick(sender); }
+    void B_EnviaClick(QObject* sender) override { B_VisualizaClick(sender); }
 };
 
 void showActive(QWidget& window) {
@@ -225,8 +228,17 @@ protected:
 TEST_F(ClickGuard, EachButtonReachesTheHandlerWithItselfAsSender) {
     click(window->B_Visualiza);
     click(window->B_Imprime);
-    EXPECT_EQ(window->runs, (QStringList{"B_Visualiza", "B_Imprime"}));
+    click(window->B_Exportar);
+    click(window->B_Envia);
+    EXPECT_EQ(window->runs, (QStringList{"B_Visualiza", "B_Imprime", "B_Exportar", "B_Envia"}));
     EXPECT_FALSE(window->botaoClicado());
+
+    // Without a window that takes them on, Exportar and Envia stay hidden.
+    TF_Print_Form5 base(nullptr, nullptr);
+    showActive(base);
+    EXPECT_FALSE(base.B_Exportar->isVisible());
+    EXPECT_FALSE(base.B_Envia->isVisible());
+    EXPECT_TRUE(base.B_Sair->isVisible());
 }
 
 TEST_F(ClickGuard, ClicksWhileAHandlerRunsDoNothingAndShowNothing) {
@@ -242,6 +254,8 @@ TEST_F(ClickGuard, ClicksWhileAHandlerRunsDoNothingAndShowNothing) {
         QTimer::singleShot(0, &loop, [&] {
             click(window->B_Visualiza);
             click(window->B_Imprime);
+            click(window->B_Exportar);
+            click(window->B_Envia);
             loop.quit();
         });
         loop.exec();
@@ -298,19 +312,20 @@ TEST_F(ClickGuard, TheFieldBeingEditedIsLeftFirstAndARefusalCancelsTheClick) {
 // ---- Translations ----
 
 struct ToolBarTexts {
-    QString visualiza, imprime, sair, visualizaHint, sairHint;
+    QString visualiza, imprime, exportar, envia, sair, visualizaHint, sairHint;
     bool operator==(const ToolBarTexts&) const = default;
 };
 
 void PrintTo(const ToolBarTexts& t, std::ostream* os) {
     *os << '{' << t.visualiza.toStdString() << '|' << t.imprime.toStdString() << '|'
-        << t.sair.toStdString() << '|' << t.visualizaHint.toStdString() << '|'
-        << t.sairHint.toStdString() << '}';
+        << t.exportar.toStdString() << '|' << t.envia.toStdString() << '|' << t.sair.toStdString()
+        << '|' << t.visualizaHint.toStdString() << '|' << t.sairHint.toStdString() << '}';
 }
 
 ToolBarTexts toolBarTexts(const TF_Print_Form5& window) {
-    return {window.B_Visualiza->text(), window.B_Imprime->text(), window.B_Sair->text(),
-            window.B_Visualiza->toolTip(), window.B_Sair->toolTip()};
+    return {window.B_Visualiza->text(), window.B_Imprime->text(), window.B_Exportar->text(),
+            window.B_Envia->text(),     window.B_Sair->text(),    window.B_Visualiza->toolTip(),
+            window.B_Sair->toolTip()};
 }
 
 struct LanguageRow {
@@ -322,13 +337,16 @@ struct LanguageRow {
 const LanguageRow languageRows[] = {
     {i18n::Spanish,
      "Reporte",
-     {"&Ver", "&Imprime", "&Salir", "Vea el informe en video", "Cierre la ventana"}},
+     {"&Ver", "&Imprime", "E&xportar", "&Envia", "&Salir", "Vea el informe en video",
+      "Cierre la ventana"}},
     {i18n::English,
      "Report",
-     {"&View", "&Print", "E&xit", "View the report on video", "Close the window"}},
+     {"&View", "&Print", "Expor&t", "&Send", "E&xit", "View the report on video",
+      "Close the window"}},
     {i18n::Portuguese,
      "Relatorio",
-     {"&Visualiza", "&Imprime", "&Sair", "Exibir o relatório em vídeo", "Fechar a janela"}},
+     {"&Visualiza", "&Imprime", "E&xportar", "&Envia", "&Sair", "Exibir o relatório em vídeo",
+      "Fechar a janela"}},
 };
 
 TEST(PrintForm5Translation, ToolBarFollowsTheLanguageWhileTheDerivedWindowStaysPortuguese) {
