@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace db::sqlite {
 
@@ -141,6 +142,7 @@ public:
     }
 
     void run(const Params& params) {
+        dates_.clear();
         for (size_t i = 0; i < parts_.size(); ++i) {
             Part& part = parts_[i];
             bind(part, params);
@@ -156,6 +158,7 @@ public:
             if (last) {
                 current_ = part.stmt;
                 hasRow_ = rc == SQLITE_ROW;
+                findDateColumns();
             } else {
                 sqlite3_reset(part.stmt);
             }
@@ -199,12 +202,12 @@ public:
         switch (sqlite3_column_type(s, column)) {
         case SQLITE_INTEGER:
             if (isDateColumn(column)) {
-                return fromDayNumber(static_cast<double>(sqlite3_column_int64(s, column)));
+                return dateOf(static_cast<double>(sqlite3_column_int64(s, column)));
             }
             return QVariant::fromValue<qlonglong>(sqlite3_column_int64(s, column));
         case SQLITE_FLOAT:
             if (isDateColumn(column)) {
-                return fromDayNumber(sqlite3_column_double(s, column));
+                return dateOf(sqlite3_column_double(s, column));
             }
             return sqlite3_column_double(s, column);
         case SQLITE_TEXT:
@@ -239,9 +242,39 @@ private:
         throw DatabaseError(message);
     }
 
+    // A column holds dates when it comes straight from a column declared DATE; the declared types
+    // are fixed for the statement's run.
+    void findDateColumns() {
+        const int count = sqlite3_column_count(current_);
+        dateColumns_.assign(static_cast<size_t>(count), false);
+        for (int column = 0; column < count; ++column) {
+            const char* type = sqlite3_column_decltype(current_, column);
+            dateColumns_[static_cast<size_t>(column)] =
+                type != nullptr && qstrnicmp(type, "DATE", 4) == 0;
+        }
+    }
+
     bool isDateColumn(int column) const {
-        const char* type = sqlite3_column_decltype(current_, column);
-        return type != nullptr && QByteArray(type).toUpper().startsWith("DATE");
+        return static_cast<size_t>(column) < dateColumns_.size() &&
+               dateColumns_[static_cast<size_t>(column)];
+    }
+
+    // A report reads the same few hundred days over and over, and making a local date-time is
+    // costly (time zone rules): each day number is converted once per run, up to a bound.
+    QDateTime dateOf(double dayNumber) const {
+        if (!isDayNumberInRange(dayNumber)) {
+            return {};
+        }
+        const auto found = dates_.find(dayNumber);
+        if (found != dates_.end()) {
+            return found->second;
+        }
+        QDateTime value = fromDayNumber(dayNumber);
+        if (dates_.size() >= kDatesKept) {
+            dates_.clear();
+        }
+        dates_.emplace(dayNumber, value);
+        return value;
     }
 
     void bind(Part& part, const Params& params) {
@@ -291,6 +324,9 @@ private:
     std::vector<Part> parts_;
     sqlite3_stmt* current_ = nullptr;
     bool hasRow_ = false;
+    std::vector<bool> dateColumns_;
+    static constexpr size_t kDatesKept = 1 << 16;
+    mutable std::unordered_map<double, QDateTime> dates_;
 };
 
 class SqliteConnection : public DriverConnection {
