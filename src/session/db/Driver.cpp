@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include "DatabaseError.h"
+#include "postgresql/PostgresDriver.h"
 #include "sqlite/SqliteDriver.h"
 
 #include <QMap>
@@ -10,7 +11,9 @@ namespace db {
 namespace {
 QMap<QString, DriverFactory>& factories() {
     static QMap<QString, DriverFactory> registered{
-        {QStringLiteral("ORACLE"), [] { return std::make_unique<sqlite::SqliteDriver>(); }}};
+        {QStringLiteral("ORACLE"), [] { return std::make_unique<sqlite::SqliteDriver>(); }},
+        {QStringLiteral("POSTGRESQL"),
+         [] { return std::make_unique<postgresql::PostgresDriver>(); }}};
     return registered;
 }
 } // namespace

@@ -38,7 +38,7 @@ class DriverConnection {
 public:
     virtual ~DriverConnection() = default;
     virtual std::unique_ptr<DriverStatement> prepare(const QString& sql) = 0;
-    // The engine's own handle (for the SQLite driver a sqlite3*).
+    // The engine's own handle (a sqlite3* for the SQLite driver, a PGconn* for PostgreSQL).
     virtual void* nativeHandle() const = 0;
 
     // While set, the hook is called about every `steps` units of the engine's own work (virtual
@@ -62,8 +62,9 @@ public:
 
 using DriverFactory = std::function<std::unique_ptr<Driver>()>;
 
-// Drivers by name (case-insensitive). "ORACLE" is registered from the start and maps to the
-// SQLite driver with the Oracle dialect.
+// Drivers by name (case-insensitive). Registered from the start: "ORACLE", the SQLite driver with
+// the Oracle dialect (the embedded host database), and "POSTGRESQL", the PostgreSQL driver with
+// the same dialect.
 void registerDriver(const QString& name, DriverFactory factory);
 std::unique_ptr<Driver> createDriver(const QString& name);
 

@@ -171,7 +171,7 @@ void Query::first() {
 int Query::recordCount() {
     Connection& c = connection();
     auto counter = c.driverConnection().prepare(
-        QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(sqlText()));
+        QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) COUNTED").arg(sqlText()));
     counter->execute(params_);
     const int count = counter->hasRow() ? counter->columnValue(0).toInt() : 0;
     counter->reset();

@@ -1,26 +1,33 @@
 #include "session/db/Query.h"
-#include "MemoryDatabase.h"
+#include "EngineDatabase.h"
 #include "QtPrinters.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/DayNumber.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
-class QueryOnConnection : public testing::Test {
+class QueryOnConnection : public OnEngine {
 protected:
     void SetUp() override {
-        database.exec("CREATE TABLE T (ID INTEGER, NOME TEXT, VALOR NUMBER, DATA DATE, FOTO BLOB);"
-                      "INSERT INTO T VALUES (1, 'um', 1.5, 46001, x'89504E47'),"
-                      "(2, 'dois', NULL, NULL, NULL);");
+        OnEngine::SetUp();
+        if (!database) {
+            return;
+        }
+        database->exec(pick(
+            "CREATE TABLE T (ID INTEGER, NOME TEXT, VALOR NUMBER, DATA DATE, FOTO BLOB);"
+            "INSERT INTO T VALUES (1, 'um', 1.5, 46001, x'89504E47'),"
+            "(2, 'dois', NULL, NULL, NULL);",
+            "CREATE TABLE T (ID INTEGER, NOME TEXT, VALOR NUMERIC, DATA oracle.date, FOTO BYTEA);"
+            "INSERT INTO T VALUES (1, 'um', 1.5, '2025-12-10', '\\x89504E47'),"
+            "(2, 'dois', NULL, NULL, NULL);"));
     }
-
-    MemoryDatabase database;
 };
 
-TEST_F(QueryOnConnection, ReadsRowsForwardWithTypedFields) {
+TEST_P(QueryOnConnection, ReadsRowsForwardWithTypedFields) {
     db::Query q("DATA_BASE"); // connection names ignore case
     q.addSql("select id, nome, valor, data, foto");
     q.addSql("from t order by id");
@@ -41,7 +48,7 @@ TEST_F(QueryOnConnection, ReadsRowsForwardWithTypedFields) {
     EXPECT_THROW((void)q.field("nao_existe"), db::DatabaseError);
 }
 
-TEST_F(QueryOnConnection, EmptyResult) {
+TEST_P(QueryOnConnection, EmptyResult) {
     db::Query q("Data_Base");
     q.setSqlText("select * from t where id = :id");
     q.param("id").setInteger(99);
@@ -50,7 +57,7 @@ TEST_F(QueryOnConnection, EmptyResult) {
     EXPECT_TRUE(q.isEmpty());
 }
 
-TEST_F(QueryOnConnection, ChangingTheTextClosesAndRebuildsParametersKeepingValues) {
+TEST_P(QueryOnConnection, ChangingTheTextClosesAndRebuildsParametersKeepingValues) {
     db::Query q("Data_Base");
     q.setSqlText("select nome from t where id = :id and :outro is null");
     q.param("id").setInteger(2);
@@ -65,7 +72,7 @@ TEST_F(QueryOnConnection, ChangingTheTextClosesAndRebuildsParametersKeepingValue
     EXPECT_EQ(q.field(0).asString(), "dois!");
 }
 
-TEST_F(QueryOnConnection, ParameterTypesBindAsSet) {
+TEST_P(QueryOnConnection, ParameterTypesBindAsSet) {
     db::Query q("Data_Base");
     q.setSqlText("select count(*) from t where data = :d and valor = :v and id = :i and nome = :n");
     q.param("d").setDate(QDate(2025, 12, 10));
@@ -76,7 +83,7 @@ TEST_F(QueryOnConnection, ParameterTypesBindAsSet) {
     EXPECT_EQ(q.field(0).asInteger(), 1);
 }
 
-TEST_F(QueryOnConnection, UnsetOrDeclaredParametersBindAsNull) {
+TEST_P(QueryOnConnection, UnsetOrDeclaredParametersBindAsNull) {
     db::Query q("Data_Base");
     q.setSqlText("select count(*) from t where :semvalor is null and :declarado is null");
     q.param("declarado").declare(db::ParamType::Float);
@@ -84,16 +91,18 @@ TEST_F(QueryOnConnection, UnsetOrDeclaredParametersBindAsNull) {
     EXPECT_EQ(q.field(0).asInteger(), 2);
 }
 
-TEST_F(QueryOnConnection, FailureCarriesTheDatabaseTextAndLeavesTheConnectionUsable) {
+TEST_P(QueryOnConnection, FailureCarriesTheDatabaseTextAndLeavesTheConnectionUsable) {
     db::Query bad("Data_Base");
     bad.setSqlText("insert into t (id) values (:id)");
-    database.exec("CREATE UNIQUE INDEX T_ID ON T (ID)");
+    database->exec("CREATE UNIQUE INDEX T_ID ON T (ID)");
     bad.param("id").setInteger(1);
     try {
         bad.exec();
         FAIL() << "expected a failure";
     } catch (const db::DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains("UNIQUE")) << e.message().toStdString();
+        // The engine's own words: "UNIQUE constraint failed", "violates unique constraint".
+        EXPECT_TRUE(e.message().contains("UNIQUE", Qt::CaseInsensitive))
+            << e.message().toStdString();
     }
     bad.param("id").setInteger(3);
     bad.exec();
@@ -104,7 +113,7 @@ TEST_F(QueryOnConnection, FailureCarriesTheDatabaseTextAndLeavesTheConnectionUsa
     EXPECT_EQ(count.field(0).asInteger(), 3);
 }
 
-TEST_F(QueryOnConnection, HooksRunAroundOpenAndBeforeOpenMayChangeTheText) {
+TEST_P(QueryOnConnection, HooksRunAroundOpenAndBeforeOpenMayChangeTheText) {
     db::Query q("Data_Base");
     q.setSqlText("select nome from t where id = 1");
     QString seen;
@@ -114,7 +123,7 @@ TEST_F(QueryOnConnection, HooksRunAroundOpenAndBeforeOpenMayChangeTheText) {
     EXPECT_EQ(seen, "dois");
 }
 
-TEST_F(QueryOnConnection, FirstRunsAgainAndRecordCountCounts) {
+TEST_P(QueryOnConnection, FirstRunsAgainAndRecordCountCounts) {
     db::Query q("Data_Base");
     q.setSqlText("select id from t order by id");
     q.open();
@@ -124,15 +133,17 @@ TEST_F(QueryOnConnection, FirstRunsAgainAndRecordCountCounts) {
     EXPECT_EQ(q.recordCount(), 2);
 }
 
-TEST_F(QueryOnConnection, CloseDatasetsClosesOpenQueries) {
+TEST_P(QueryOnConnection, CloseDatasetsClosesOpenQueries) {
     db::Query q("Data_Base");
     q.setSqlText("select id from t");
     q.open();
-    database.connection().closeDatasets();
+    database->connection().closeDatasets();
     EXPECT_FALSE(q.isOpen());
     q.open();
     EXPECT_TRUE(q.isOpen());
 }
+
+INSTANTIATE_ON_ENGINES(QueryOnConnection);
 
 TEST(ConnectionLifetime, AdoptedHandleIsNeverClosedAndNoAfterConnectRuns) {
     sqlite3* handle = nullptr;

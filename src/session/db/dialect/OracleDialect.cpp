@@ -493,6 +493,7 @@ std::vector<TranslatedStatement> translateOracle(const QString& sql, const Engin
             call.sql = QStringLiteral("SELECT ") + call.sql.trimmed();
             result.push_back(call);
         }
+        result.back().inBlock = true;
     }
     return result;
 }

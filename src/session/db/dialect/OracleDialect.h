@@ -11,6 +11,8 @@ namespace db::dialect {
 struct TranslatedStatement {
     QString sql;
     QStringList parameters;
+    // One of the statements of an anonymous block, which run as one unit.
+    bool inBlock = false;
 };
 
 // What differs between engines in writing an Oracle text. The rules themselves (which tokens are

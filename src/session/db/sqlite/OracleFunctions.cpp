@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <sqlite3.h>
+#include <string>
 
 namespace db::sqlite {
 
@@ -144,6 +146,72 @@ QString textArgument(sqlite3_value* v) {
     }
 }
 
+// True when bytes are well-formed UTF-8 without a byte order mark: text that reads back
+// unchanged through QString.
+bool isPlainUtf8(const unsigned char* bytes, int size) {
+    int i = 0;
+    while (i < size) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        char32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= size || (bytes[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            code == 0xFEFF) {
+            return false;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// Appends a value as the session writes it when that needs no conversion through QString
+// (NULL, an integer, plain UTF-8 text); false for any other value.
+bool appendPlain(std::string& out, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(v)).ptr;
+        out.append(digits, end);
+        return true;
+    }
+    case SQLITE_TEXT: {
+        const unsigned char* bytes = sqlite3_value_text(v);
+        const int size = sqlite3_value_bytes(v);
+        if (bytes == nullptr || !isPlainUtf8(bytes, size)) {
+            return false;
+        }
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // The calendar moment of a day number, which must fall in the years the server's dates take.
 QDateTime dateArgument(double dayNumber) {
     const QDateTime dt = fromDayNumber(dayNumber);
@@ -255,7 +323,11 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     if (argc == 1 || isNullish(argv[1])) {
-        if (isNumeric(argv[0])) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+            std::string digits;
+            appendPlain(digits, argv[0]);
+            sqlite3_result_text64(ctx, digits.data(), digits.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (isNumeric(argv[0])) {
             resultText(ctx, textArgument(argv[0]));
         } else {
             sqlite3_result_value(ctx, argv[0]);
@@ -498,8 +570,22 @@ template <bool Left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** ar
 }
 
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // Every row of a report joins names and codes: texts and integers are joined as they are.
+    std::string plain;
+    int i = 0;
+    while (i < argc && appendPlain(plain, argv[i])) {
+        ++i;
+    }
+    if (i == argc) {
+        if (plain.empty()) {
+            sqlite3_result_null(ctx);
+        } else {
+            sqlite3_result_text64(ctx, plain.data(), plain.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        return;
+    }
     QString text;
-    for (int i = 0; i < argc; ++i) {
+    for (i = 0; i < argc; ++i) {
         if (isNullish(argv[i])) {
             continue;
         }

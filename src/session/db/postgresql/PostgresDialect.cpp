@@ -1,0 +1,43 @@
+#include "PostgresDialect.h"
+
+#include <QSet>
+
+namespace db::postgresql {
+
+namespace {
+
+bool isSessionObject(const QStringList& parts) {
+    static const QSet<QString> objects{QStringLiteral("ZENTA.ZENTA_SESSION"),
+                                       QStringLiteral("ZENTA.CLAUSULA_IN"),
+                                       QStringLiteral("ZENTA_FIS.INCONSISTENCIA_CONTABILIZACAO")};
+    return parts.size() == 2 && objects.contains(parts.join(u'.'));
+}
+
+class PostgresEngine : public dialect::Engine {
+public:
+    QString objectName(const QStringList& parts) const override {
+        if (isSessionObject(parts)) {
+            return QStringLiteral("pg_temp.") + parts.join(QLatin1String("__"));
+        }
+        return parts.first() + u'.' + parts.mid(1).join(QLatin1String("__"));
+    }
+    QString placeholder(qsizetype number) const override { return u'$' + QString::number(number); }
+    QString concatenationOpen() const override { return QStringLiteral("NULLIF(CONCAT("); }
+    QString concatenationClose() const override { return QStringLiteral("), '')"); }
+    QString sysdate() const override { return QStringLiteral("CORVANTA.SYSDATE()"); }
+    QString user() const override { return QStringLiteral("CORVANTA.USUARIO()"); }
+    QString dual() const override { return QStringLiteral("DUAL"); }
+};
+
+} // namespace
+
+const dialect::Engine& engine() {
+    static const PostgresEngine postgres;
+    return postgres;
+}
+
+std::vector<TranslatedStatement> translateOracle(const QString& sql) {
+    return dialect::translateOracle(sql, engine());
+}
+
+} // namespace db::postgresql

@@ -1,0 +1,119 @@
+#include "PostgresDriver.h"
+
+#include "../DatabaseError.h"
+#include "../Param.h"
+#include "PostgresSession.h"
+
+#include <QUrl>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace db::postgresql {
+
+namespace {
+
+// The connection's settings in libpq's terms, in the order libpq applies them: later ones win.
+class Settings {
+public:
+    void add(const char* keyword, const QString& value) {
+        if (!value.isEmpty()) {
+            keywords_.push_back(keyword);
+            values_.push_back(value.toUtf8());
+        }
+    }
+
+    PGconn* connect() const {
+        std::vector<const char*> keywords = keywords_;
+        std::vector<const char*> values;
+        for (const QByteArray& value : values_) {
+            values.push_back(value.constData());
+        }
+        keywords.push_back(nullptr);
+        values.push_back(nullptr);
+        return PQconnectdbParams(keywords.data(), values.data(), 1);
+    }
+
+private:
+    std::vector<const char*> keywords_;
+    std::vector<QByteArray> values_;
+};
+
+// libpq may quote parts of a malformed connection string in its message; a password must never be
+// among them.
+QString withoutSecrets(QString text, const QStringList& secrets) {
+    for (const QString& secret : secrets) {
+        if (!secret.isEmpty()) {
+            text.replace(secret, QStringLiteral("***"));
+        }
+    }
+    return text;
+}
+
+QString firstValue(const QStringList& params, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const QString value = paramListValue(params, QLatin1String(name));
+        if (!value.isEmpty()) {
+            return value;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<DriverConnection> PostgresDriver::adopt(void* nativeHandle) {
+    return std::make_unique<PostgresSession>(static_cast<PGconn*>(nativeHandle), false);
+}
+
+std::unique_ptr<DriverConnection> PostgresDriver::open(const QStringList& params) {
+    const QString server = paramListValue(params, QStringLiteral("SERVER NAME")).trimmed();
+    const QString password = paramListValue(params, QStringLiteral("PASSWORD"));
+    const QString uriPassword = QUrl(server).password();
+
+    Settings settings;
+    settings.add("connect_timeout", QStringLiteral("10"));
+    settings.add("keepalives", QStringLiteral("1"));
+    settings.add("keepalives_idle", QStringLiteral("30"));
+    settings.add("keepalives_interval", QStringLiteral("10"));
+    settings.add("keepalives_count", QStringLiteral("3"));
+    settings.add("application_name", QStringLiteral("titulosreceber"));
+    settings.add("dbname", server);
+    settings.add("host", paramListValue(params, QStringLiteral("HOST")).trimmed());
+    settings.add("port", paramListValue(params, QStringLiteral("PORT")).trimmed());
+    settings.add("dbname", paramListValue(params, QStringLiteral("DATABASE")).trimmed());
+    settings.add("user", firstValue(params, {"USER NAME", "USER_NAME"}).trimmed());
+    settings.add("password", password);
+    settings.add("client_encoding", QStringLiteral("UTF8"));
+    if (server.isEmpty() && paramListValue(params, QStringLiteral("HOST")).isEmpty() &&
+        paramListValue(params, QStringLiteral("DATABASE")).isEmpty()) {
+        throw DatabaseError(
+            QStringLiteral("No database server given (parameter SERVER NAME, or HOST and "
+                           "DATABASE)"));
+    }
+
+    PGconn* connection = settings.connect();
+    if (connection == nullptr) {
+        throw DatabaseError(QStringLiteral("Out of memory connecting to the database server"));
+    }
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        PQfinish(connection);
+        throw DatabaseError(withoutSecrets(message, {password, uriPassword}));
+    }
+    auto session = std::make_unique<PostgresSession>(connection, true);
+
+    // The session's temporary objects, when the database is a host database.
+    auto probe =
+        session->prepare(QStringLiteral("SELECT to_regproc('corvanta.abre_sessao') IS NOT NULL"));
+    const Params none;
+    probe->execute(none);
+    const bool hostDatabase = probe->hasRow() && probe->columnValue(0).toLongLong() == 1;
+    probe.reset();
+    if (hostDatabase) {
+        auto opening = session->prepare(QStringLiteral("SELECT CORVANTA.ABRE_SESSAO()"));
+        opening->execute(none);
+    }
+    return session;
+}
+
+} // namespace db::postgresql
