@@ -4,18 +4,20 @@
 //
 // Exit status: 0 written; 1 a failure (database, file); 2 a refused option or filter value, with
 // the panel's message; 3 nothing to print.
+#include "BarraProgresso.h"
+#include "ExecucaoLote.h"
 #include "OpcoesLinha.h"
 
 #include "export/CsvExport.h"
 #include "export/ReplaceFile.h"
 #include "export/XlsxExport.h"
 #include "hostdb/HostDb.h"
+#include "i18n/LangDispatcher.h"
 #include "report/Generator.h"
 #include "report/PdfOutput.h"
 #include "report/ReportError.h"
-#include "reports/receivables/ExecucaoRelatorio.h"
+#include "reports/receivables/ConferenciaFiltros.h"
 #include "reports/receivables/ExportacaoRelatorio.h"
-#include "reports/receivables/TextosCabecalho.h"
 #include "session/db/Connection.h"
 #include "session/db/DatabaseError.h"
 
@@ -76,6 +78,7 @@ int main(int argc, char* argv[]) {
     parser.addOptions({bancoOpcao, usuarioOpcao, empresaOpcao});
     DeclaraOpcoesFiltro(parser);
     parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao});
+    DeclaraOpcaoLingua(parser);
     parser.process(app);
 
     if (!parser.isSet(pdfOpcao) && !parser.isSet(xlsxOpcao) && !parser.isSet(csvOpcao)) {
@@ -84,13 +87,15 @@ int main(int argc, char* argv[]) {
     }
     FiltrosRelatorio filtros;
     OpcoesLayouts opcoes;
+    int lingua = i18n::Portuguese;
     bool ok = false;
     const qint64 empresa = parser.value(empresaOpcao).toLongLong(&ok);
     try {
         if (!ok)
             throw OpcaoInvalida(QStringLiteral("--empresa: \"%1\" não é um código numérico.")
                                     .arg(parser.value(empresaOpcao)));
-        filtros = LeFiltros(parser);
+        lingua = LeLingua(parser);
+        filtros = LeFiltros(parser, lingua);
         opcoes = LeOpcoesLayouts(parser, filtros);
     } catch (const OpcaoInvalida& e) {
         erro(QString::fromUtf8(e.what()));
@@ -115,30 +120,25 @@ int main(int argc, char* argv[]) {
         db::Connection conexao(QStringLiteral("Data_Base"));
         conexao.adoptHandle(sessao);
         {
-            TConsultasRelatorio consultas;
-            TExecucaoRelatorio execucao(consultas);
-            consultas.PreparaSelecao(filtros);
-            if (const auto periodo = TextoEmpresaLocalPeriodo(
-                    filtros.empresaLocal == 0 ? QStringLiteral("< Todas >")
-                                              : QString::number(filtros.empresaLocal, 'f', 0),
-                    filtros.periodo, filtros.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
-                    filtros.dataFinal.toString(QStringLiteral("dd/MM/yyyy")), consultas.dataBase(),
-                    QStringLiteral("dd/MM/yyyy")))
-                opcoes.cabecalho.empresaLocal = *periodo;
-            report::Report* layout = execucao.EscolheLayout(opcoes, filtros.quebra);
+            BarraProgresso barra(stderr, lingua, &conexao);
+            ExecucaoLote execucao;
+            report::Report* layout = execucao.Prepara(filtros, opcoes, &barra);
             if (layout == nullptr) {
+                barra.Termina();
                 std::fprintf(stderr, "ATENÇÃO: Não há dados a serem impressos.\n");
                 status = 3;
             } else {
                 if (parser.isSet(xlsxOpcao) || parser.isSet(csvOpcao)) {
-                    const QList<tableexport::Sheet> planilhas = PlanilhasRelatorio(*layout, opcoes);
+                    const QList<tableexport::Sheet> planilhas =
+                        PlanilhasRelatorio(*layout, execucao.opcoes());
                     if (parser.isSet(xlsxOpcao))
                         tableexport::writeXlsx(parser.value(xlsxOpcao), planilhas);
                     if (parser.isSet(csvOpcao))
                         tableexport::writeCsv(parser.value(csvOpcao), planilhas.front());
                 }
                 if (parser.isSet(pdfOpcao)) {
-                    const report::GenerationResult resultado = report::generate(*layout);
+                    const report::GenerationResult resultado = barra.Gera(*layout);
+                    barra.Termina();
                     tableexport::writeThroughTemporary(
                         parser.value(pdfOpcao), [&](const QString& temporario) {
                             report::writePdf(*resultado.document, temporario);
@@ -149,6 +149,12 @@ int main(int argc, char* argv[]) {
         conexao.close();
     } catch (const AvisoSelecao& aviso) {
         erro(aviso.mensagem());
+        status = 2;
+    } catch (const RecusaFiltro& recusa) {
+        erro(recusa.mensagem());
+        status = 2;
+    } catch (const OpcaoInvalida& e) {
+        erro(QString::fromUtf8(e.what()));
         status = 2;
     } catch (const tableexport::ExportError& e) {
         erro(e.message());

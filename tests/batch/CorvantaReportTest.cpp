@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
 
 struct Saida {
@@ -36,6 +40,10 @@ protected:
 
     static Saida roda(QStringList argumentos) {
         QProcess processo;
+        return roda(processo, std::move(argumentos));
+    }
+
+    static Saida roda(QProcess& processo, QStringList argumentos) {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("CORVANTA_DB_PASSWORD"), QStringLiteral("senha-do-lote"));
         processo.setProcessEnvironment(ambiente);
@@ -44,6 +52,30 @@ protected:
         processo.start(QStringLiteral(CORVANTA_REPORT), argumentos);
         processo.waitForFinished(120000);
         return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    // A run whose stderr is a terminal (the far side of a pseudo-terminal kept open here), and
+    // what the terminal received.
+    static Saida rodaNoTerminal(QStringList argumentos) {
+        int mestre = -1;
+        int escravo = -1;
+        char nome[256] = {};
+        if (openpty(&mestre, &escravo, nome, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return {-1, {}};
+        }
+        QProcess processo;
+        processo.setStandardErrorFile(QString::fromLocal8Bit(nome));
+        Saida saida = roda(processo, std::move(argumentos));
+        fcntl(mestre, F_SETFL, fcntl(mestre, F_GETFL) | O_NONBLOCK);
+        QByteArray recebido;
+        char bloco[4096];
+        for (ssize_t n; (n = read(mestre, bloco, sizeof bloco)) > 0;)
+            recebido.append(bloco, n);
+        close(escravo);
+        close(mestre);
+        saida.erro = QString::fromUtf8(recebido);
+        return saida;
     }
 
     static QTemporaryDir* pasta;
@@ -99,7 +131,37 @@ TEST_F(CorvantaReport, RefusedValuesAndEmptyResults) {
         {"data mal escrita",
          {QStringLiteral("--periodo"), QStringLiteral("1/2/2026:31/12/2026")},
          2,
-         QStringLiteral("--periodo: \"1/2/2026\" não é uma data no formato DD/MM/AAAA.")},
+         QStringLiteral("--periodo: Data inválida: 1/2/2026. Informe uma data existente no "
+                        "formato dd/mm/aaaa.")},
+        {"data que não existe, em espanhol",
+         {QStringLiteral("--language"), QStringLiteral("es"), QStringLiteral("--periodo"), kPeriodo,
+          QStringLiteral("--data-base"), QStringLiteral("31/02/2026")},
+         2,
+         QStringLiteral("--data-base: Fecha inválida: 31/02/2026. Informe una fecha existente en "
+                        "el formato dd/mm/aaaa.")},
+        {"lingua desconhecida",
+         {QStringLiteral("--language"), QStringLiteral("fr"), QStringLiteral("--periodo"),
+          kPeriodo},
+         2,
+         QStringLiteral("--language: \"fr\"")},
+        {"codigo que nao e inteiro",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--banco"), QStringLiteral("3.5")},
+         2,
+         QStringLiteral("--banco: \"3.5\" não é um código")},
+        {"agente que nao existe",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--agente"), QStringLiteral("99")},
+         2,
+         QStringLiteral("corvanta-report: Agente inexistente !\n")},
+        {"tipo de baixa com pendentes",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--tipo-baixa"),
+          QStringLiteral("2")},
+         2,
+         QStringLiteral("--tipo-baixa: vale só com --situacao liquidados ou todos.")},
+        {"empresa local que o usuario nao ve",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--empresa-local"),
+          QStringLiteral("99")},
+         2,
+         QStringLiteral("--empresa-local: 99 não é uma empresa que o usuário pode ver.")},
         {"item desconhecido",
          {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--situacao"),
           QStringLiteral("abertos")},
@@ -119,6 +181,29 @@ TEST_F(CorvantaReport, RefusedValuesAndEmptyResults) {
             << caso.nome << ": " << saida.erro.toStdString();
         EXPECT_FALSE(QFile::exists(arquivo("recusado.xlsx"))) << caso.nome;
     }
+}
+
+TEST_F(CorvantaReport, AProgressLineOnATerminalOnly) {
+    const QStringList argumentos = {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--pdf"),
+                                    arquivo("progresso.pdf")};
+    const Saida terminal = rodaNoTerminal(argumentos);
+    ASSERT_EQ(terminal.status, 0) << terminal.erro.toStdString();
+    EXPECT_TRUE(terminal.erro.contains(QStringLiteral("] Consultando títulos…")))
+        << terminal.erro.toStdString();
+    EXPECT_TRUE(terminal.erro.contains(QStringLiteral("] Gerando páginas… ")))
+        << terminal.erro.toStdString();
+    // The line is cleared when the run ends.
+    EXPECT_TRUE(terminal.erro.endsWith(QStringLiteral("\r\033[K"))) << terminal.erro.toStdString();
+
+    const Saida emIngles = rodaNoTerminal(QStringList(argumentos)
+                                          << QStringLiteral("--language") << QStringLiteral("en"));
+    EXPECT_TRUE(emIngles.erro.contains(QStringLiteral("] Generating pages… ")))
+        << emIngles.erro.toStdString();
+
+    const Saida tubo = roda(argumentos);
+    ASSERT_EQ(tubo.status, 0) << tubo.erro.toStdString();
+    EXPECT_FALSE(tubo.erro.contains(u'\r')) << tubo.erro.toStdString();
+    EXPECT_FALSE(tubo.erro.contains(QStringLiteral("títulos…"))) << tubo.erro.toStdString();
 }
 
 TEST_F(CorvantaReport, APathThatCannotBeWrittenLeavesNoFile) {

@@ -1,5 +1,6 @@
 #include "C_RTituloReceberAberto.h"
 
+#include "ConferenciaFiltros.h"
 #include "session/U_RotinasBanco.h"
 
 #include <QButtonGroup>
@@ -101,15 +102,7 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent)
     setObjectName(QStringLiteral("CF_RTituloReceberAberto"));
     setFixedSize(676, 665);
 
-    Q_EmpresaLocal.setSqlText(QStringLiteral(
-        "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM (\n"
-        "  SELECT E.CODIGO_EMPRESA, '(' || TO_CHAR(E.CODIGO_EMPRESA, '09') || ') ' ||\n"
-        "         E.RAZAO_SOCIAL RAZAO_SOCIAL\n"
-        "    FROM ZENTA_FIS.EMPRESA E\n"
-        "   WHERE ZENTA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
-        "  UNION\n"
-        "  SELECT 0 CODIGO_EMPRESA, '< Todas >' RAZAO_SOCIAL FROM DUAL)\n"
-        "ORDER BY RAZAO_SOCIAL"));
+    Q_EmpresaLocal.setSqlText(SqlEmpresasLocais());
 
     QWidget* area = ClientArea;
     auto* grid = new QGridLayout(area);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "report/Generator.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+
+namespace db {
+class Connection;
+}
+namespace report {
+class Report;
+}
+
+// The progress of a run without windows on a terminal: one line, rewritten in place, with the
+// phase ("Consultando títulos…", "Gerando páginas… 12") in the run's language and a bar that
+// moves while the database or the engine works. Fed by the connection's progress hook (while the
+// object lives) and by the engine's progress callback during Gera(), as the window's progress
+// dialog is.
+//
+// Draws only when `saida` is a terminal; otherwise it writes nothing at all, so that a log or a
+// pipe receives only the messages. The line is cleared when the run ends.
+class BarraProgresso {
+public:
+    BarraProgresso(std::FILE* saida, int lingua, db::Connection* conexao);
+    ~BarraProgresso();
+    BarraProgresso(const BarraProgresso&) = delete;
+    BarraProgresso& operator=(const BarraProgresso&) = delete;
+
+    bool ativa() const { return ativa_; }
+    int lingua() const { return lingua_; }
+
+    void Fase(const QString& texto);
+    // Generates the report's pages in the phase "Gerando páginas…" with the count so far.
+    report::GenerationResult Gera(report::Report& report, report::GenerateOptions options = {});
+    // Clears the line (before a message, or at the end).
+    void Termina();
+
+private:
+    void desenha(bool agora);
+
+    std::FILE* saida_;
+    int lingua_;
+    db::Connection* conexao_;
+    bool ativa_;
+    QString fase_;
+    int passo_ = 0;
+    bool desenhada_ = false;
+    QElapsedTimer ultimoDesenho_;
+};
