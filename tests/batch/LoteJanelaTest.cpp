@@ -4,7 +4,7 @@
 
 #include "JanelaRelatorioFixture.h"
 
-#include "ConferenciaLote.h"
+#include "BarraProgresso.h"
 #include "ExecucaoLote.h"
 #include "OpcoesLinha.h"
 #include "hostdb/DemoData.h"
@@ -144,7 +144,9 @@ TEST_P(MesmasPaginas, BatchPagesEqualThePreviewsPagesOneByOne) {
     ASSERT_NE(layout, nullptr);
     report::GenerateOptions geracao;
     geracao.now = geradoEm;
-    const auto doLote = report::generate(*layout, geracao).document;
+    // The pages the batch writes to its PDF, made as it makes them.
+    BarraProgresso barra(stderr, i18n::Portuguese, nullptr);
+    const auto doLote = barra.Gera(*layout, geracao).document;
     ASSERT_TRUE(doLote);
 
     abreJanela();
