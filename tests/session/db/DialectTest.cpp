@@ -1,7 +1,9 @@
+#include "EngineDatabase.h"
 #include "MemoryDatabase.h"
 #include "QtPrinters.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
+#include "session/db/postgresql/PostgresDialect.h"
 #include "session/db/sqlite/OracleDialect.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,69 @@ INSTANTIATE_TEST_SUITE_P(
                         "SELECT 'abc from dual"},
         TranslationCase{"unclosedCommentPassesThrough", "select 1 /* open", "SELECT 1 /* open"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same rules as PostgreSQL writes them.
+class PostgresTranslation : public testing::TestWithParam<TranslationCase> {};
+
+TEST_P(PostgresTranslation, RewritesOnlyWhatPostgresNeeds) {
+    const auto statements = db::postgresql::translateOracle(QString::fromUtf8(GetParam().oracle));
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].sql, QString::fromUtf8(GetParam().sqlite));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, PostgresTranslation,
+    testing::Values(
+        TranslationCase{"schemaTableKeepsItsSchema", "select * from zenta_fin.titulo_receber t",
+                        "SELECT * FROM ZENTA_FIN.TITULO_RECEBER T"},
+        TranslationCase{"packageMemberFlattenedInsideItsSchema",
+                        "select ZENTA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(t.seq, :d) from x",
+                        "SELECT ZENTA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(T.SEQ, $1) FROM X"},
+        TranslationCase{"memberWithoutParentheses",
+                        "where CODIGO_EMPRESA = ZENTA.PKG_ZENTA.GET_EMPRESA",
+                        "WHERE CODIGO_EMPRESA = ZENTA.PKG_ZENTA__GET_EMPRESA()"},
+        TranslationCase{"sessionObjectsAreTemporaryTables",
+                        "select * from zenta.zenta_session s, zenta.clausula_in c, "
+                        "zenta_fis.inconsistencia_contabilizacao i",
+                        "SELECT * FROM pg_temp.ZENTA__ZENTA_SESSION S, pg_temp.ZENTA__CLAUSULA_IN "
+                        "C, pg_temp.ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO I"},
+        TranslationCase{"sysdateUserDual", "select user \"USER\", sysdate \"Data\" from dual",
+                        "SELECT CORVANTA.USUARIO() \"USER\", CORVANTA.SYSDATE() \"Data\" FROM "
+                        "DUAL"},
+        TranslationCase{"deleteWithoutFrom", "delete zenta.clausula_in where chave = :Chave",
+                        "DELETE FROM pg_temp.ZENTA__CLAUSULA_IN WHERE CHAVE = $1"},
+        TranslationCase{"namesInLiteralsUntouched",
+                        "select 'zenta_fin.titulo user sysdate :x' from dual",
+                        "SELECT 'zenta_fin.titulo user sysdate :x' FROM DUAL"},
+        TranslationCase{"emptyLiteralIsNull", "select nvl(a, '') from t",
+                        "SELECT NVL(A, NULL) FROM T"},
+        TranslationCase{"repeatedParameterSharesItsNumber", "where a = :p or b = :q or c = :P",
+                        "WHERE A = $1 OR B = $2 OR C = $1"},
+        TranslationCase{"concatenationNullOnlyWhenEveryPartIs",
+                        "select cli.razao_social||' - '||to_char(cli.codigo) from t",
+                        "SELECT NULLIF(CONCAT(CLI.RAZAO_SOCIAL, ' - ', TO_CHAR(CLI.CODIGO)), '') "
+                        "FROM T"},
+        TranslationCase{"concatenationNested", "select f(a || b) || (c || d) from t",
+                        "SELECT NULLIF(CONCAT(F(NULLIF(CONCAT(A, B), '')), (NULLIF(CONCAT(C, D), "
+                        "''))), '') FROM T"},
+        TranslationCase{"minus", "select a from t minus select a from u",
+                        "SELECT A FROM T EXCEPT SELECT A FROM U"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PostgresTranslationOfBlocks, CallsFlattenInsideTheirSchemaAndRunAsOneUnit) {
+    const auto statements = db::postgresql::translateOracle(
+        "BEGIN ZENTA.PKG_ZENTA.SET_EMPRESA(:empresa); ZENTA.SET_NLS_PARAMETERS; "
+        "DELETE ZENTA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(statements[0].sql, "SELECT ZENTA.PKG_ZENTA__SET_EMPRESA($1)");
+    EXPECT_EQ(statements[1].sql, "SELECT ZENTA.SET_NLS_PARAMETERS()");
+    EXPECT_EQ(statements[2].sql.trimmed(),
+              "DELETE FROM pg_temp.ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO");
+    for (const auto& statement : statements) {
+        EXPECT_TRUE(statement.inBlock);
+    }
+    EXPECT_TRUE(db::postgresql::translateOracle("SET ROLE financeiro IDENTIFIED BY \"x\"").empty());
+}
 
 TEST(TranslationOfBlocks, RunsEachCallAndStatementInOrder) {
     const auto statements =
@@ -164,27 +229,35 @@ TEST(TranslationOfBlocks, SetRoleHasNothingToDo) {
     EXPECT_TRUE(translateOracle("SET ROLE financeiro IDENTIFIED BY \"x\"").empty());
 }
 
-// Statements run on SQLite give the rows Oracle would give.
-class DialectOnSqlite : public testing::Test {
+// Statements run on either engine give the rows Oracle would give.
+class DialectOnEngine : public OnEngine {
 protected:
     void SetUp() override {
-        database.exec("CREATE TABLE ZENTA_FIN__CLIENTE (CODIGO_CLIENTE INTEGER, RAZAO_SOCIAL TEXT, "
-                      "DATA_CADASTRO DATE);"
-                      "INSERT INTO ZENTA_FIN__CLIENTE VALUES (1, 'JOÃO DA SILVA', 46000),"
-                      "(2, 'maria', 46001.75), (3, NULL, NULL);");
+        OnEngine::SetUp();
+        if (!database) {
+            return;
+        }
+        database->exec(
+            pick("CREATE TABLE ZENTA_FIN__CLIENTE (CODIGO_CLIENTE INTEGER, RAZAO_SOCIAL TEXT, "
+                 "DATA_CADASTRO DATE);"
+                 "INSERT INTO ZENTA_FIN__CLIENTE VALUES (1, 'JOÃO DA SILVA', 46000),"
+                 "(2, 'maria', 46001.75), (3, NULL, NULL);",
+                 "CREATE SCHEMA ZENTA_FIN;"
+                 "CREATE TABLE ZENTA_FIN.CLIENTE (CODIGO_CLIENTE INTEGER, RAZAO_SOCIAL TEXT, "
+                 "DATA_CADASTRO oracle.date);"
+                 "INSERT INTO ZENTA_FIN.CLIENTE VALUES (1, 'JOÃO DA SILVA', '2025-12-09'),"
+                 "(2, 'maria', '2025-12-10 18:00'), (3, NULL, NULL);"));
     }
 
     QString scalar(const QString& sql) {
         db::Query q("data_base");
         q.setSqlText(sql);
         q.open();
-        return q.field(0).asString();
+        return q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString();
     }
-
-    MemoryDatabase database;
 };
 
-TEST_F(DialectOnSqlite, SchemaTablesAndWindowFunctions) {
+TEST_P(DialectOnEngine, SchemaTablesAndWindowFunctions) {
     db::Query q("Data_Base");
     q.setSqlText("select codigo_cliente, row_number() over (order by codigo_cliente desc) n "
                  "from zenta_fin.cliente order by 1");
@@ -195,7 +268,7 @@ TEST_F(DialectOnSqlite, SchemaTablesAndWindowFunctions) {
     EXPECT_EQ(q.field("N").asInteger(), 2);
 }
 
-TEST_F(DialectOnSqlite, LikeIsCaseSensitiveAndUpperKnowsAccents) {
+TEST_P(DialectOnEngine, LikeIsCaseSensitiveAndUpperKnowsAccents) {
     EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where razao_social like 'jo%'"), "0");
     EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where razao_social like 'JO%'"), "1");
     EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where upper(razao_social) like "
@@ -205,14 +278,14 @@ TEST_F(DialectOnSqlite, LikeIsCaseSensitiveAndUpperKnowsAccents) {
               "joão da silva");
 }
 
-TEST_F(DialectOnSqlite, DateColumnsReadAsDateTimes) {
+TEST_P(DialectOnEngine, DateColumnsReadAsDateTimes) {
     db::Query q("Data_Base");
     q.setSqlText("select data_cadastro from zenta_fin.cliente where codigo_cliente = 2");
     q.open();
     EXPECT_EQ(q.field(0).asDateTime(), QDateTime(QDate(2025, 12, 10), QTime(18, 0)));
 }
 
-TEST_F(DialectOnSqlite, EmptyTextParameterIsNull) {
+TEST_P(DialectOnEngine, EmptyTextParameterIsNull) {
     db::Query q("Data_Base");
     q.setSqlText("select count(*) from zenta_fin.cliente where nvl(razao_social, 'X') = "
                  "nvl(:nome, nvl(razao_social, 'X'))");
@@ -221,13 +294,13 @@ TEST_F(DialectOnSqlite, EmptyTextParameterIsNull) {
     EXPECT_EQ(q.field(0).asInteger(), 3);
 }
 
-TEST_F(DialectOnSqlite, ServerFunctionsAndDual) {
+TEST_P(DialectOnEngine, ServerFunctionsAndDual) {
     EXPECT_EQ(scalar("select user \"USER\" from dual"), "ANA");
     EXPECT_EQ(scalar("select to_char(sysdate, 'dd/mm/yyyy hh24:mi') from dual"),
               "15/12/2026 12:00");
 }
 
-TEST_F(DialectOnSqlite, AnonymousBlockRunsStatementByStatement) {
+TEST_P(DialectOnEngine, AnonymousBlockRunsStatementByStatement) {
     db::Query q("Data_Base");
     q.setSqlText(
         "BEGIN\n DELETE zenta_fin.cliente WHERE codigo_cliente = :a;\n"
@@ -239,7 +312,7 @@ TEST_F(DialectOnSqlite, AnonymousBlockRunsStatementByStatement) {
     EXPECT_EQ(scalar("select razao_social from zenta_fin.cliente where codigo_cliente = 2"), "X");
 }
 
-TEST_F(DialectOnSqlite, AFailingBlockLeavesNoneOfItsChanges) {
+TEST_P(DialectOnEngine, AFailingBlockLeavesNoneOfItsChanges) {
     db::Query q("Data_Base");
     q.setSqlText("BEGIN DELETE zenta_fin.cliente WHERE codigo_cliente = 1; "
                  "INSERT INTO zenta_fin.cliente VALUES (9, to_number('x'), null); END;");
@@ -247,7 +320,7 @@ TEST_F(DialectOnSqlite, AFailingBlockLeavesNoneOfItsChanges) {
     EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "3");
 }
 
-TEST_F(DialectOnSqlite, TextAfterAStatementRunsNothing) {
+TEST_P(DialectOnEngine, TextAfterAStatementRunsNothing) {
     db::Query q("Data_Base");
     q.setSqlText("DELETE zenta_fin.cliente WHERE 1 = 0; DELETE zenta_fin.cliente");
     EXPECT_THROW(q.exec(), db::DatabaseError);
@@ -255,11 +328,14 @@ TEST_F(DialectOnSqlite, TextAfterAStatementRunsNothing) {
 }
 
 // One operand that the rewrite does not take apart leaves every other chain NULL-safe.
-TEST_F(DialectOnSqlite, ConcatenationStaysNullSafeAfterAnUnusualOperand) {
+TEST_P(DialectOnEngine, ConcatenationStaysNullSafeAfterAnUnusualOperand) {
     db::Query q("Data_Base");
-    q.setSqlText(
+    // PostgreSQL takes NOT for booleans only.
+    q.setSqlText(pick(
         "SELECT 'a' || -1, 'b' || NULL, NVL('c' || NULL, 'was null'), -1 || 'd', "
-        "'e' || NOT 1, 'f' || razao_social FROM zenta_fin.cliente WHERE codigo_cliente = 3");
+        "'e' || NOT 1, 'f' || razao_social FROM zenta_fin.cliente WHERE codigo_cliente = 3",
+        "SELECT 'a' || -1, 'b' || NULL, NVL('c' || NULL, 'was null'), -1 || 'd', "
+        "'e' || NOT true, 'f' || razao_social FROM zenta_fin.cliente WHERE codigo_cliente = 3"));
     q.open();
     EXPECT_EQ(q.field(0).asString(), "a-1");
     EXPECT_EQ(q.field(1).asString(), "b");
@@ -268,7 +344,10 @@ TEST_F(DialectOnSqlite, ConcatenationStaysNullSafeAfterAnUnusualOperand) {
     EXPECT_EQ(q.field(5).asString(), "f");
 }
 
-TEST_F(DialectOnSqlite, BrokenTextIsReportedByTheEngine) {
+TEST_P(DialectOnEngine, BrokenTextIsReportedByTheEngine) {
+    if (database->engine() != Engine::SQLite) {
+        GTEST_SKIP() << "SQLite's own leniency";
+    }
     db::Query q("Data_Base");
     q.setSqlText("select 'unclosed from dual");
     EXPECT_THROW(q.open(), db::DatabaseError);
@@ -277,5 +356,49 @@ TEST_F(DialectOnSqlite, BrokenTextIsReportedByTheEngine) {
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 1);
 }
+
+// What PostgreSQL would do otherwise: keep '' as a text, give NULL for a || NULL, run each
+// statement of a block on its own.
+TEST_P(DialectOnEngine, OracleSemanticsWhereTheEnginesDiffer) {
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente where '' is null"), "3");
+    // NULL only when every part is NULL or empty.
+    EXPECT_EQ(scalar("select nvl(razao_social || razao_social, 'vazio') from zenta_fin.cliente "
+                     "where codigo_cliente = 3"),
+              "vazio");
+    EXPECT_EQ(scalar("select count(*) from (select codigo_cliente from zenta_fin.cliente minus "
+                     "select 1 from dual) x"),
+              "2");
+    EXPECT_EQ(scalar("select to_char(data_cadastro, 'dd/mm/yyyy hh24:mi') from zenta_fin.cliente "
+                     "where codigo_cliente = 2"),
+              "10/12/2025 18:00");
+}
+
+TEST_P(DialectOnEngine, SessionObjectsAreTheSessionsTemporaryTables) {
+    database->exec("CREATE TEMP TABLE ZENTA__CLAUSULA_IN (CHAVE INTEGER, VALOR TEXT)");
+    db::Query q("Data_Base");
+    q.setSqlText("insert into zenta.clausula_in (chave, valor) values (:chave, :valor)");
+    q.param("chave").setInteger(7);
+    q.param("valor").setText("x");
+    q.exec();
+    EXPECT_EQ(scalar("select valor from zenta.clausula_in where chave = 7"), "x");
+    q.setSqlText("delete zenta.clausula_in where chave = :chave");
+    q.exec();
+    EXPECT_EQ(scalar("select count(*) from zenta.clausula_in"), "0");
+}
+
+TEST_P(DialectOnEngine, AFailingBlockInsideTheHostsTransactionUndoesOnlyItself) {
+    database->exec("BEGIN; DELETE FROM " +
+                   QString(pick("ZENTA_FIN__CLIENTE", "ZENTA_FIN.CLIENTE")) +
+                   " WHERE CODIGO_CLIENTE = 3");
+    db::Query q("Data_Base");
+    q.setSqlText("BEGIN DELETE zenta_fin.cliente WHERE codigo_cliente = 1; "
+                 "INSERT INTO zenta_fin.cliente VALUES (9, to_number('x'), null); END;");
+    EXPECT_THROW(q.exec(), db::DatabaseError);
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "2");
+    database->exec("ROLLBACK");
+    EXPECT_EQ(scalar("select count(*) from zenta_fin.cliente"), "3");
+}
+
+INSTANTIATE_ON_ENGINES(DialectOnEngine);
 
 } // namespace

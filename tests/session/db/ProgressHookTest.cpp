@@ -1,9 +1,11 @@
-#include "MemoryDatabase.h"
+#include "EngineDatabase.h"
 #include "QtPrinters.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -11,13 +13,28 @@ namespace {
 constexpr const char* kLongCount = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                                    "WHERE x < 200000) SELECT count(*) FROM c";
 
-class ProgressHook : public testing::Test {
+class ProgressHook : public OnEngine {
 protected:
-    void SetUp() override { database.exec("CREATE TABLE T (ID INTEGER)"); }
+    void SetUp() override {
+        OnEngine::SetUp();
+        if (database) {
+            database->exec("CREATE TABLE T (ID INTEGER)");
+        }
+    }
+
+    db::Connection& connection() { return database->connection(); }
 
     // A hook that lets `allowed` calls go on and cancels from then on.
     void cancelAfter(int allowed) {
-        database.connection().setProgressHook([this, allowed] { return ++calls <= allowed; }, 100);
+        connection().setProgressHook([this, allowed] { return ++calls <= allowed; }, 100);
+    }
+
+    // A read long enough for the hook to be asked many times: the server takes a while.
+    const char* longCount() const {
+        return pick(kLongCount, "SELECT count(*) FROM generate_series(1, 3000000)");
+    }
+    qint64 longCountValue() const {
+        return database->engine() == Engine::SQLite ? 200000 : 3000000;
     }
 
     qint64 count(const char* sql) {
@@ -27,33 +44,33 @@ protected:
         return q.field(0).asInteger();
     }
 
-    MemoryDatabase database;
     int calls = 0;
 };
 
-TEST_F(ProgressHook, IsCalledWhileAStatementRunsAndCancelsIt) {
-    database.connection().setProgressHook([this] { return ++calls > 0; }, 100);
-    EXPECT_EQ(count(kLongCount), 200000);
+TEST_P(ProgressHook, IsCalledWhileAStatementRunsAndCancelsIt) {
+    connection().setProgressHook([this] { return ++calls > 0; }, 100);
+    EXPECT_EQ(count(longCount()), longCountValue());
     EXPECT_GT(calls, 10);
 
     calls = 0;
     cancelAfter(3);
     db::Query q("Data_Base");
-    q.setSqlText(QString::fromUtf8(kLongCount));
+    q.setSqlText(QString::fromUtf8(longCount()));
     EXPECT_THROW(q.open(), db::QueryCancelled);
     EXPECT_EQ(calls, 4);
     EXPECT_FALSE(q.isOpen());
 
     // The same query runs in full once the hook lets it.
-    database.connection().setProgressHook({}, 0);
+    connection().setProgressHook({}, 0);
     q.open();
-    EXPECT_EQ(q.field(0).asInteger(), 200000);
+    EXPECT_EQ(q.field(0).asInteger(), longCountValue());
 }
 
-TEST_F(ProgressHook, CancelsBetweenRowsAndTheQueryOpensAgain) {
+TEST_P(ProgressHook, CancelsBetweenRowsAndTheQueryOpensAgain) {
     db::Query q("Data_Base");
-    q.setSqlText("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
-                 "SELECT x FROM c");
+    q.setSqlText(pick("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                      "100000) SELECT x FROM c",
+                      "SELECT x FROM generate_series(1, 100000) x"));
     q.open();
     cancelAfter(2);
     qint64 rows = 1;
@@ -67,32 +84,45 @@ TEST_F(ProgressHook, CancelsBetweenRowsAndTheQueryOpensAgain) {
     EXPECT_TRUE(q.eof());
     q.close();
 
-    database.connection().setProgressHook({}, 0);
+    connection().setProgressHook({}, 0);
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 1);
 }
 
-TEST_F(ProgressHook, AStatementThatWritesRunsToItsEndSoTheTransactionSurvives) {
-    database.exec("BEGIN; INSERT INTO T VALUES (0);");
+TEST_P(ProgressHook, AStatementThatWritesRunsToItsEndSoTheTransactionSurvives) {
+    database->exec("BEGIN; INSERT INTO T VALUES (0);");
     cancelAfter(0);
     db::Query insert("Data_Base");
-    insert.setSqlText("INSERT INTO T WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM "
-                      "c WHERE x < 20000) SELECT x FROM c");
+    insert.setSqlText(
+        pick("INSERT INTO T WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+             "x < 20000) SELECT x FROM c",
+             "INSERT INTO T SELECT x FROM generate_series(1, 20000) x, pg_sleep(0.05)"));
     insert.exec();
-    EXPECT_EQ(sqlite3_get_autocommit(database.handle()), 0) << "the transaction was rolled back";
+    if (database->engine() == Engine::SQLite) {
+        EXPECT_EQ(sqlite3_get_autocommit(static_cast<sqlite3*>(database->handle())), 0)
+            << "the transaction was rolled back";
+    } else {
+        EXPECT_EQ(PQtransactionStatus(static_cast<PGconn*>(database->handle())), PQTRANS_INTRANS)
+            << "the transaction was rolled back or aborted";
+    }
 
-    // The next reader is stopped.
-    EXPECT_THROW(count(kLongCount), db::QueryCancelled);
-    database.connection().setProgressHook({}, 0);
+    // The next reader is stopped; inside the host's transaction it runs to its end on the server
+    // and its result is thrown away, so the transaction goes on.
+    EXPECT_THROW(count(longCount()), db::QueryCancelled);
+    connection().setProgressHook({}, 0);
     EXPECT_EQ(count("SELECT count(*) FROM T"), 20001);
-    database.exec("COMMIT");
+    database->exec("COMMIT");
 }
 
-TEST_F(ProgressHook, AServerRoutineWhoseOwnStatementIsStoppedCancelsTheCaller) {
+TEST_P(ProgressHook, AServerRoutineWhoseOwnStatementIsStoppedCancelsTheCaller) {
+    if (database->engine() != Engine::SQLite) {
+        GTEST_SKIP() << "a routine of the SQLite extension";
+    }
+    sqlite3* handle = static_cast<sqlite3*>(database->handle());
     // Like the host database's routines: a nested statement, its failure turned into the
     // routine's own message.
     sqlite3_create_function(
-        database.handle(), "LENTA", 0, SQLITE_UTF8, nullptr,
+        handle, "LENTA", 0, SQLITE_UTF8, nullptr,
         [](sqlite3_context* context, int, sqlite3_value**) {
             if (sqlite3_exec(sqlite3_context_db_handle(context), kLongCount, nullptr, nullptr,
                              nullptr) != SQLITE_OK)
@@ -105,7 +135,7 @@ TEST_F(ProgressHook, AServerRoutineWhoseOwnStatementIsStoppedCancelsTheCaller) {
     EXPECT_THROW(count("SELECT LENTA()"), db::QueryCancelled);
 
     // A failure after that is a failure, not a cancellation.
-    database.connection().setProgressHook([] { return true; }, 1);
+    connection().setProgressHook([] { return true; }, 1);
     try {
         count("SELECT abs(-9223372036854775807 - 1)");
         FAIL() << "expected a failure";
@@ -116,9 +146,9 @@ TEST_F(ProgressHook, AServerRoutineWhoseOwnStatementIsStoppedCancelsTheCaller) {
     }
 }
 
-TEST_F(ProgressHook, TheHookCannotUseItsOwnConnection) {
+TEST_P(ProgressHook, TheHookCannotUseItsOwnConnection) {
     QString refused;
-    database.connection().setProgressHook(
+    connection().setProgressHook(
         [&] {
             try {
                 db::Query inner("Data_Base");
@@ -130,19 +160,21 @@ TEST_F(ProgressHook, TheHookCannotUseItsOwnConnection) {
             return true;
         },
         1000);
-    EXPECT_EQ(count(kLongCount), 200000);
+    EXPECT_EQ(count(longCount()), longCountValue());
     EXPECT_TRUE(refused.contains("busy")) << refused.toStdString();
 }
 
-TEST_F(ProgressHook, LeavesAnAdoptedHandleWhenTheConnectionLetsGoAndComesBackWithIt) {
-    database.connection().setProgressHook([this] { return ++calls > 0; }, 100);
-    database.connection().close();
-    database.exec(kLongCount);
+TEST_P(ProgressHook, LeavesAnAdoptedHandleWhenTheConnectionLetsGoAndComesBackWithIt) {
+    connection().setProgressHook([this] { return ++calls > 0; }, 100);
+    connection().close();
+    database->exec(longCount());
     EXPECT_EQ(calls, 0) << "the handle still called the connection's hook";
 
-    database.connection().adoptHandle(database.handle());
-    EXPECT_EQ(count(kLongCount), 200000);
+    connection().adoptHandle(database->handle());
+    EXPECT_EQ(count(longCount()), longCountValue());
     EXPECT_GT(calls, 0);
 }
+
+INSTANTIATE_ON_ENGINES(ProgressHook);
 
 } // namespace
