@@ -24,6 +24,19 @@ constexpr const char* kEntryPoint = "sqlite3_corvantahostdb_init";
     throw HostDbError(context.isEmpty() ? text : context + QStringLiteral(": ") + text);
 }
 
+// SQLite counts every allocation in process-wide statistics behind a global lock, and a
+// report's query allocates for each text it carries from one layer to the next: a tenth of its
+// time. Nothing here reads those statistics, so they are off, as far as the process lets us:
+// the setting takes only before SQLite's first use in the process (otherwise it is refused and
+// nothing changes).
+void tuneEngine() {
+    static const bool tuned = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)tuned;
+}
+
 void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
         fail(db);
@@ -99,6 +112,7 @@ void createDatabase(const QString& path) {
     if (QFileInfo::exists(path)) {
         throw HostDbError(QStringLiteral("%1 already exists").arg(path));
     }
+    tuneEngine();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -135,6 +149,7 @@ sqlite3* openConnection(const QString& path, const QString& extension) {
     if (!isHostDatabase(path)) {
         throw HostDbError(QStringLiteral("%1 is not a host database").arg(path));
     }
+    tuneEngine();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
