@@ -5,6 +5,7 @@
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 
+#include "SqliteRowSink.h"
 #include "session/db/DayNumber.h"
 
 #include <QBuffer>
@@ -49,61 +50,17 @@ double round2(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-// One prepared INSERT, run once per row.
+// One INSERT of the sink, run once per row.
 class Insert {
 public:
-    Insert(sqlite3* db, const char* sql)
-        : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-            throw HostDbError(QString::fromUtf8(sqlite3_errmsg(db)));
-        }
-    }
-    ~Insert() { sqlite3_finalize(stmt_); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
+    Insert(RowSink& sink, const char* sql)
+        : insert_(sink.prepare(sql)) {}
 
-    void row(std::initializer_list<QVariant> values) { row(QVariantList(values)); }
-
-    void row(const QVariantList& values) {
-        int index = 0;
-        for (const QVariant& value : values) {
-            ++index;
-            switch (value.typeId()) {
-            case QMetaType::UnknownType:
-                sqlite3_bind_null(stmt_, index);
-                break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-                sqlite3_bind_int64(stmt_, index, value.toLongLong());
-                break;
-            case QMetaType::Double:
-                sqlite3_bind_double(stmt_, index, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                sqlite3_bind_blob(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                  SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray utf8 = value.toString().toUtf8();
-                sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                  SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (sqlite3_step(stmt_) != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-            sqlite3_reset(stmt_);
-            throw HostDbError(message);
-        }
-        sqlite3_reset(stmt_);
-    }
+    void row(std::initializer_list<QVariant> values) { insert_->row(QVariantList(values)); }
+    void row(const QVariantList& values) { insert_->row(values); }
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<RowSink::Insert> insert_;
 };
 
 const QVariant kNull;
@@ -214,8 +171,8 @@ struct Customer {
 
 class Generator {
 public:
-    Generator(sqlite3* db, const DemoOptions& options)
-        : db_(db)
+    Generator(RowSink& sink, const DemoOptions& options)
+        : db_(sink)
         , options_(options)
         , random_(options.seed)
         , anchor_(
@@ -400,8 +357,7 @@ private:
         Insert region(db_, "INSERT INTO ZENTA_FIN__REGIAO_USUARIO (USUARIO, "
                            "SEQUENCIAL_REGIAO_VENDA) VALUES (?, ?)");
         for (const User& u : users) {
-            setUserPassword(db_, QString::fromUtf8(u.user), options_.password,
-                            QString::fromUtf8(u.name));
+            db_.addUser(QString::fromUtf8(u.user), QString::fromUtf8(u.name), options_.password);
             if (u.employee != 0) {
                 employee.row({u.employee, u.name, u.user, u.seesRegions});
             }
@@ -409,7 +365,7 @@ private:
                 region.row({u.user, r});
             }
             for (int c : u.companies) {
-                grantCompany(db_, QString::fromUtf8(u.user), c);
+                db_.grantCompany(QString::fromUtf8(u.user), c);
             }
         }
         // Employees without a database user.
@@ -877,7 +833,7 @@ private:
         }
     }
 
-    sqlite3* db_;
+    RowSink& db_;
     DemoOptions options_;
     Random random_;
     double anchor_;
@@ -891,7 +847,7 @@ QStringList demoUsers() {
             QStringLiteral("AUDITOR")};
 }
 
-void generateDemoData(sqlite3* db, const DemoOptions& options) {
+void checkDemoOptions(const DemoOptions& options) {
     if (options.titles < 0) {
         throw HostDbError(QStringLiteral("the number of titles cannot be negative"));
     }
@@ -904,9 +860,19 @@ void generateDemoData(sqlite3* db, const DemoOptions& options) {
                               .arg(anchor.toString(QStringLiteral("dd/MM/yyyy")),
                                    latestAnchor.toString(QStringLiteral("dd/MM/yyyy"))));
     }
+}
+
+void generateDemoData(RowSink& sink, const DemoOptions& options) {
+    checkDemoOptions(options);
+    Generator(sink, options).run();
+}
+
+void generateDemoData(sqlite3* db, const DemoOptions& options) {
+    checkDemoOptions(options);
     exec(db, QStringLiteral("BEGIN"));
     try {
-        Generator(db, options).run();
+        SqliteRowSink sink(db);
+        Generator(sink, options).run();
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

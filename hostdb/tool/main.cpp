@@ -1,10 +1,13 @@
 // corvanta-db: the engineer's tool for host databases.
-//   create FILE [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]
-//   query FILE [--user U] [--password P] [--] SQL
-// The password comes from --password or the environment variable CORVANTA_DB_PASSWORD; it is
-// never printed. "--" ends the options: what follows is FILE or SQL even when it starts with "--".
+//   create FILE|URI [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]
+//   query FILE|URI [--user U] [--password P] [--] SQL
+// URI is a postgresql:// address of a database on a server. The password comes from --password
+// or the environment variable CORVANTA_DB_PASSWORD; it is never printed. Creating on a server logs
+// in as the URI's user with the password in CORVANTA_PG_PASSWORD (or libpq's own settings). "--"
+// ends the options: what follows is FILE or SQL even when it starts with "--".
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
+#include <hostdb/PgHostDb.h>
 
 #include "fileio/ReplaceFile.h"
 
@@ -32,8 +35,11 @@ constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 
 const char* const kUsage =
-    "usage: corvanta-db create FILE [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]\n"
-    "       corvanta-db query FILE [--user U] [--password P] [--] SQL\n"
+    "usage: corvanta-db create FILE|URI [--titles N] [--seed S] [--anchor dd/mm/yyyy] "
+    "[--password P]\n"
+    "       corvanta-db query FILE|URI [--user U] [--password P] [--] SQL\n"
+    "URI: postgresql://[user@]host[:port]/database, a database on a server; creating one logs\n"
+    "in as its user with the password in CORVANTA_PG_PASSWORD.\n"
     "The password may also come from the environment variable CORVANTA_DB_PASSWORD.\n"
     "Arguments after -- are never options (a statement may then begin with a -- comment).\n";
 
@@ -164,19 +170,28 @@ int create(const QStringList& words) {
         return usage(QStringLiteral("no password for the demo users: pass --password or set "
                                     "CORVANTA_DB_PASSWORD"));
     }
-    if (QFileInfo::exists(arguments->file)) {
+    const bool server = hostdb::pg::isServerUri(arguments->file);
+    if (!server && QFileInfo::exists(arguments->file)) {
         return failure(QStringLiteral("%1 already exists; remove it first").arg(arguments->file));
     }
     QElapsedTimer timer;
     timer.start();
     try {
-        createInPlace(arguments->file, options);
+        if (server) {
+            // The URI's user creates the database; its password is a setting, never an option
+            // (empty: libpq's own settings, such as ~/.pgpass, apply).
+            hostdb::pg::createDemoDatabase(arguments->file,
+                                           qEnvironmentVariable("CORVANTA_PG_PASSWORD"), options);
+        } else {
+            createInPlace(arguments->file, options);
+        }
     } catch (const hostdb::HostDbError& e) {
         return failure(e.message());
     }
     std::printf("created %s: %d titles, seed %llu, in %.1f s; users %s\n",
-                qPrintable(arguments->file), options.titles,
-                static_cast<unsigned long long>(options.seed), timer.elapsed() / 1000.0,
+                qPrintable(server ? hostdb::pg::printableUri(arguments->file) : arguments->file),
+                options.titles, static_cast<unsigned long long>(options.seed),
+                timer.elapsed() / 1000.0,
                 qPrintable(hostdb::demoUsers().join(QStringLiteral(", "))));
     return 0;
 }
@@ -203,10 +218,11 @@ int query(const QStringList& words) {
     // An anonymous block returns nothing, although the stand-in runs its calls as SELECTs.
     const bool block = first->text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0;
 #endif
-    if (!QFileInfo::exists(arguments->file)) {
+    const bool server = hostdb::pg::isServerUri(arguments->file);
+    if (!server && !QFileInfo::exists(arguments->file)) {
         return failure(QStringLiteral("%1 does not exist").arg(arguments->file));
     }
-    if (!hostdb::isHostDatabase(arguments->file)) {
+    if (!server && !hostdb::isHostDatabase(arguments->file)) {
         return failure(QStringLiteral("%1 is not a host database").arg(arguments->file));
     }
 #ifdef CORVANTA_DB_HAS_QUERY
@@ -214,10 +230,14 @@ int query(const QStringList& words) {
         QStringLiteral("--user"),
         qEnvironmentVariable("CORVANTA_DB_USER", QStringLiteral("GERENTE")));
     try {
-        db::Connection connection(QStringLiteral("corvanta-db"));
+        db::Connection connection(QStringLiteral("corvanta-db"),
+                                  server ? QStringLiteral("POSTGRESQL") : QStringLiteral("ORACLE"));
         connection.setParams(
-            QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nEXTENSION=%4")
-                .arg(arguments->file, user, password(*arguments), hostdb::extensionPath()));
+            server
+                ? QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3")
+                      .arg(arguments->file, user, password(*arguments))
+                : QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nEXTENSION=%4")
+                      .arg(arguments->file, user, password(*arguments), hostdb::extensionPath()));
         connection.open();
         db::Query query;
         query.setConnectionName(QStringLiteral("corvanta-db"));

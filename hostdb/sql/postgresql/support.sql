@@ -1,0 +1,271 @@
+-- The engine support schema of a host database on PostgreSQL: the server clock, the database user,
+-- the session's own objects and the NLS conversion the suite's server does on assignment.
+--
+-- Runs as the superuser that creates the database, after CREATE EXTENSION orafce and before the
+-- translated schema. Names are unquoted, so they fold to lower case.
+
+CREATE SCHEMA corvanta;
+
+-- The key-list table receives dates and numbers as texts in the session's NLS ("15/03/2024",
+-- "1234,5") and converts them, failing with Oracle's errors. PostgreSQL converts a value to the
+-- column's type before any trigger sees it, so the two columns are of types that take any text
+-- (stored as text, like orafce's varchar2) and turn into numbers and dates wherever they are
+-- compared or computed with (implicit casts). The session's trigger converts what arrives into
+-- the canonical text those casts read.
+CREATE TYPE corvanta.numero_nls;
+CREATE FUNCTION corvanta.numero_nls_in(cstring) RETURNS corvanta.numero_nls
+    AS 'textin' LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION corvanta.numero_nls_out(corvanta.numero_nls) RETURNS cstring
+    AS 'textout' LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION corvanta.numero_nls_recv(internal) RETURNS corvanta.numero_nls
+    AS 'textrecv' LANGUAGE internal STABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION corvanta.numero_nls_send(corvanta.numero_nls) RETURNS bytea
+    AS 'textsend' LANGUAGE internal STABLE STRICT PARALLEL SAFE;
+CREATE TYPE corvanta.numero_nls (
+    INPUT = corvanta.numero_nls_in, OUTPUT = corvanta.numero_nls_out,
+    RECEIVE = corvanta.numero_nls_recv, SEND = corvanta.numero_nls_send,
+    LIKE = text, CATEGORY = 'N', COLLATABLE = true);
+
+CREATE TYPE corvanta.data_nls;
+CREATE FUNCTION corvanta.data_nls_in(cstring) RETURNS corvanta.data_nls
+    AS 'textin' LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION corvanta.data_nls_out(corvanta.data_nls) RETURNS cstring
+    AS 'textout' LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION corvanta.data_nls_recv(internal) RETURNS corvanta.data_nls
+    AS 'textrecv' LANGUAGE internal STABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION corvanta.data_nls_send(corvanta.data_nls) RETURNS bytea
+    AS 'textsend' LANGUAGE internal STABLE STRICT PARALLEL SAFE;
+CREATE TYPE corvanta.data_nls (
+    INPUT = corvanta.data_nls_in, OUTPUT = corvanta.data_nls_out,
+    RECEIVE = corvanta.data_nls_recv, SEND = corvanta.data_nls_send,
+    LIKE = text, CATEGORY = 'D', COLLATABLE = true);
+
+-- The session's decimal separator (see abre_sessao); the suite's "," before the session opens.
+CREATE FUNCTION corvanta.separador_decimal() RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF to_regclass('pg_temp.corvanta_sessao') IS NULL THEN
+        RETURN ',';
+    END IF;
+    RETURN (SELECT separador_decimal FROM pg_temp.corvanta_sessao);
+END $$;
+
+-- A date text as the suite's NLS reads it: dd/mm/yyyy, optionally " hh:mi" or " hh:mi:ss".
+CREATE FUNCTION corvanta.nls_data(texto text) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+    t text := btrim(texto);
+    m text[];
+    dia int; mes int; ano int; hora int := 0; minuto int := 0; segundo int := 0;
+BEGIN
+    m := regexp_match(t, '^([0-9]{1,2})/([0-9]{1,2})/([0-9]{1,4})(.*)$');
+    IF m IS NULL THEN
+        RAISE EXCEPTION '%', 'ORA-01858: a non-numeric character was found where a numeric was expected';
+    END IF;
+    dia := m[1]::int; mes := m[2]::int; ano := m[3]::int;
+    IF m[4] <> '' THEN
+        IF left(m[4], 1) <> ' ' THEN
+            RAISE EXCEPTION '%', 'ORA-01830: date format picture ends before converting entire input string';
+        END IF;
+        m := regexp_match(substr(m[4], 2), '^([0-9]{1,2}):([0-9]{1,2})(:([0-9]{0,2}))?(.*)$');
+        IF m IS NULL OR (m[3] IS NOT NULL AND m[4] = '') THEN
+            RAISE EXCEPTION '%', 'ORA-01858: a non-numeric character was found where a numeric was expected';
+        END IF;
+        IF m[5] <> '' THEN
+            RAISE EXCEPTION '%', 'ORA-01830: date format picture ends before converting entire input string';
+        END IF;
+        hora := m[1]::int; minuto := m[2]::int; segundo := coalesce(m[4]::int, 0);
+    END IF;
+    IF mes < 1 OR mes > 12 THEN
+        RAISE EXCEPTION '%', 'ORA-01843: not a valid month';
+    END IF;
+    IF ano < 1 THEN
+        RAISE EXCEPTION '%', 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0';
+    END IF;
+    IF dia < 1 OR dia > extract(day FROM make_date(ano, mes, 1) + interval '1 month' - interval '1 day') THEN
+        RAISE EXCEPTION '%', 'ORA-01847: day of month must be between 1 and last day of month';
+    END IF;
+    IF hora > 23 THEN
+        RAISE EXCEPTION '%', 'ORA-01850: hour must be between 0 and 23';
+    END IF;
+    IF minuto > 59 THEN
+        RAISE EXCEPTION '%', 'ORA-01851: minutes must be between 0 and 59';
+    END IF;
+    IF segundo > 59 THEN
+        RAISE EXCEPTION '%', 'ORA-01852: seconds must be between 0 and 59';
+    END IF;
+    RETURN make_timestamp(ano, mes, dia, hora, minuto, segundo);
+END $$;
+
+-- A number text with the given decimal separator: digits, an optional leading sign, at most one
+-- separator, no group separators.
+CREATE FUNCTION corvanta.nls_numero(texto text, separador text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+    t text := btrim(texto);
+BEGIN
+    IF t !~ ('^[-+]?[0-9]*(' || regexp_replace(separador, '([^0-9A-Za-z])', '\\\1', 'g')
+             || '[0-9]*)?$') OR t !~ '[0-9]' THEN
+        RAISE EXCEPTION '%', 'ORA-01722: invalid number';
+    END IF;
+    RETURN replace(t, separador, '.')::numeric;
+END $$;
+
+-- Reading the key-list columns: they hold the canonical text the session's trigger wrote.
+CREATE FUNCTION corvanta.numero_nls_numeric(corvanta.numero_nls) RETURNS numeric
+    LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT $1::text::numeric $$;
+CREATE FUNCTION corvanta.numero_nls_float8(corvanta.numero_nls) RETURNS double precision
+    LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT $1::text::double precision $$;
+CREATE FUNCTION corvanta.data_nls_timestamp(corvanta.data_nls) RETURNS timestamp
+    LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT $1::text::timestamp $$;
+CREATE CAST (corvanta.numero_nls AS numeric)
+    WITH FUNCTION corvanta.numero_nls_numeric(corvanta.numero_nls) AS IMPLICIT;
+CREATE CAST (corvanta.numero_nls AS double precision)
+    WITH FUNCTION corvanta.numero_nls_float8(corvanta.numero_nls) AS IMPLICIT;
+CREATE CAST (corvanta.data_nls AS timestamp)
+    WITH FUNCTION corvanta.data_nls_timestamp(corvanta.data_nls) AS IMPLICIT;
+CREATE CAST (corvanta.numero_nls AS text) WITHOUT FUNCTION;
+CREATE CAST (corvanta.data_nls AS text) WITHOUT FUNCTION;
+
+-- Writing typed values into the key-list columns: they arrive as the session's NLS texts, as a
+-- client's would, so that the trigger has one form to read.
+CREATE FUNCTION corvanta.numero_nls_de(numeric) RETURNS corvanta.numero_nls
+    LANGUAGE sql STABLE STRICT AS $$
+    SELECT replace($1::text, '.', corvanta.separador_decimal())::corvanta.numero_nls $$;
+CREATE FUNCTION corvanta.data_nls_de(timestamp) RETURNS corvanta.data_nls
+    LANGUAGE sql IMMUTABLE STRICT AS $$
+    SELECT to_char($1, 'DD/MM/YYYY HH24:MI:SS')::corvanta.data_nls $$;
+CREATE FUNCTION corvanta.numero_nls_de(bigint) RETURNS corvanta.numero_nls
+    LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT $1::text::corvanta.numero_nls $$;
+CREATE FUNCTION corvanta.numero_nls_de(integer) RETURNS corvanta.numero_nls
+    LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT $1::text::corvanta.numero_nls $$;
+CREATE FUNCTION corvanta.numero_nls_de(double precision) RETURNS corvanta.numero_nls
+    LANGUAGE sql STABLE STRICT AS $$ SELECT corvanta.numero_nls_de($1::numeric) $$;
+CREATE CAST (numeric AS corvanta.numero_nls)
+    WITH FUNCTION corvanta.numero_nls_de(numeric) AS ASSIGNMENT;
+CREATE CAST (bigint AS corvanta.numero_nls)
+    WITH FUNCTION corvanta.numero_nls_de(bigint) AS ASSIGNMENT;
+CREATE CAST (integer AS corvanta.numero_nls)
+    WITH FUNCTION corvanta.numero_nls_de(integer) AS ASSIGNMENT;
+CREATE CAST (double precision AS corvanta.numero_nls)
+    WITH FUNCTION corvanta.numero_nls_de(double precision) AS ASSIGNMENT;
+CREATE CAST (timestamp AS corvanta.data_nls)
+    WITH FUNCTION corvanta.data_nls_de(timestamp) AS ASSIGNMENT;
+
+-- The conversion of the key-list table, on insert and on update of DATA or NUMERO.
+CREATE FUNCTION corvanta.clausula_in_nls() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'INSERT' OR NEW.data::text IS DISTINCT FROM OLD.data::text THEN
+        NEW.data := to_char(corvanta.nls_data(NEW.data::text), 'YYYY-MM-DD HH24:MI:SS');
+    END IF;
+    IF TG_OP = 'INSERT' OR NEW.numero::text IS DISTINCT FROM OLD.numero::text THEN
+        NEW.numero := corvanta.nls_numero(NEW.numero::text, corvanta.separador_decimal())::text;
+    END IF;
+    RETURN NEW;
+END $$;
+
+-- Opens this session's objects when they are missing: the host's parameter rows, the key lists,
+-- the accounting inconsistency list and the session's state (current company 0, the suite's NLS).
+-- Each session has its own, in its temporary schema; a second call does nothing.
+CREATE FUNCTION corvanta.abre_sessao() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass('pg_temp.corvanta_sessao') IS NOT NULL THEN
+        RETURN;
+    END IF;
+    CREATE TEMP TABLE zenta__zenta_session (
+        name varchar(100),
+        c_value varchar(4000),
+        n_value numeric);
+    CREATE TEMP TABLE zenta__clausula_in (
+        chave bigint,
+        numero corvanta.numero_nls,
+        data corvanta.data_nls,
+        caracter varchar(4000));
+    CREATE INDEX zenta__clausula_in_chave ON pg_temp.zenta__clausula_in (chave);
+    CREATE TRIGGER zenta__clausula_in_nls BEFORE INSERT OR UPDATE OF data, numero
+        ON pg_temp.zenta__clausula_in FOR EACH ROW EXECUTE FUNCTION corvanta.clausula_in_nls();
+    CREATE TEMP TABLE zenta_fis__inconsistencia_contabilizacao (
+        codigo_empresa numeric,
+        data oracle.date,
+        chave numeric,
+        especie varchar(60),
+        documento varchar(60),
+        descricao_erro varchar(4000));
+    CREATE TEMP TABLE corvanta_sessao (
+        empresa bigint NOT NULL,
+        separador_decimal text NOT NULL,
+        separador_grupo text NOT NULL);
+    INSERT INTO pg_temp.corvanta_sessao VALUES (0, ',', '.');
+    -- Records of a failed accounting left by an earlier session of this server process.
+    PERFORM dbms_pipe.purge(p.name)
+       FROM dbms_pipe.db_pipes p
+      WHERE p.name LIKE 'corvanta$contabilizacao$' || pg_backend_pid() || '$%'
+        AND p.name <> corvanta.canal_contabilizacao();
+END $$;
+
+-- The server clock: ZENTA.RELOGIO_SERVIDOR's fixed moment when set, else the server's clock
+-- moved by the offset, to the second. Constant within a statement, as Oracle's SYSDATE.
+CREATE FUNCTION corvanta.sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS $$
+    SELECT coalesce(r.data_fixa,
+                    date_trunc('second', statement_timestamp()::timestamp
+                                         + r.deslocamento_segundos * interval '1 second'))::oracle.date
+      FROM (SELECT 1) AS um
+      LEFT JOIN zenta.relogio_servidor r ON r.id = 1 $$;
+
+-- The database user, as Oracle names it: the login role, upper case.
+CREATE FUNCTION corvanta.usuario() RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT upper(session_user::text) $$;
+
+-- The session's channel for the records of a failed online accounting (see
+-- zenta_fis.pkg_contabilizacao__contabiliza): orafce's pipes live in shared memory, outside any
+-- transaction, so a rollback does not take the records away. Named by the server process and the
+-- moment it started, so that a later session of the same process number never reads what a
+-- vanished one left, and empties it (abre_sessao).
+CREATE FUNCTION corvanta.canal_contabilizacao() RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT 'corvanta$contabilizacao$' || pg_backend_pid() || '$'
+           || (SELECT (extract(epoch FROM backend_start) * 1000000)::bigint
+                 FROM pg_stat_activity WHERE pid = pg_backend_pid()) $$;
+
+-- Lets a login role read what the library reads and run the routines, and nothing more: no
+-- table is written but the session's own, and the users table stays the owner's.
+CREATE FUNCTION corvanta.concede_acesso(papel text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    esquema text;
+BEGIN
+    EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %I', current_database(), papel);
+    FOR esquema IN SELECT nspname FROM pg_namespace
+                    WHERE nspname = 'corvanta' OR nspname LIKE 'zenta%' LOOP
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', esquema, papel);
+        IF esquema <> 'corvanta' THEN
+            EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', esquema, papel);
+        END IF;
+    END LOOP;
+    EXECUTE format('REVOKE ALL ON zenta.usuario FROM %I', papel);
+END $$;
+
+-- A database user: a login role with the password (roles belong to the whole server, so an
+-- existing one gets the new password), its row in ZENTA.USUARIO (upper case, as USER names it;
+-- the server keeps the password, so the row's hash columns stay empty) and its access.
+CREATE FUNCTION corvanta.cria_usuario(usuario text, senha text, nome text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    papel text := lower(btrim(usuario));
+BEGIN
+    IF papel = '' OR senha IS NULL OR senha = '' THEN
+        RAISE EXCEPTION 'a database user needs a name and a password';
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = papel AND (rolsuper OR NOT rolcanlogin)) THEN
+        RAISE EXCEPTION 'the role % exists and is not a login role the host database may manage', papel;
+    END IF;
+    BEGIN
+        EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', papel, senha);
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN
+        EXECUTE format('ALTER ROLE %I LOGIN PASSWORD %L', papel, senha);
+    END;
+    PERFORM corvanta.concede_acesso(papel);
+    INSERT INTO zenta.usuario AS u (username, nome, salt, senha_hash)
+    VALUES (upper(papel), nome, '', '')
+    ON CONFLICT (username) DO UPDATE SET nome = coalesce(excluded.nome, u.nome);
+END $$;
+
+REVOKE EXECUTE ON FUNCTION corvanta.concede_acesso(text) FROM PUBLIC;
+REVOKE EXECUTE ON FUNCTION corvanta.cria_usuario(text, text, text) FROM PUBLIC;
