@@ -214,6 +214,43 @@ TEST(ConnectionLifetime, UnknownConnectionNameFails) {
     EXPECT_THROW(q.open(), db::DatabaseError);
 }
 
+// The SQLite driver keeps the statements of a text for the next time it is prepared.
+TEST(ConnectionLifetime, TextPreparedAgainSeesTheSchemaAndDataAsTheyAreNow) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &handle), SQLITE_OK);
+    {
+        db::Connection connection("Data_Base");
+        connection.adoptHandle(handle);
+        sqlite3_exec(handle, "create table x (a integer); insert into x values (1)", nullptr,
+                     nullptr, nullptr);
+        db::Query first("Data_Base");
+        first.setSqlText("select * from x where a >= :minimo");
+        first.param("minimo").setInteger(1);
+        first.open();
+        EXPECT_EQ(first.fieldCount(), 1);
+        first.setSqlText("select 1"); // lets go of the statement
+
+        sqlite3_exec(handle, "alter table x add column b text; insert into x values (2, 'dois')",
+                     nullptr, nullptr, nullptr);
+        db::Query again("Data_Base");
+        again.setSqlText("select * from x where a >= :minimo");
+        again.param("minimo").setInteger(2);
+        again.open();
+        ASSERT_EQ(again.fieldCount(), 2);
+        EXPECT_EQ(again.field("b").asString(), "dois");
+
+        // The same text open twice at once: each query reads its own rows.
+        db::Query other("Data_Base");
+        other.setSqlText("select * from x where a >= :minimo");
+        other.param("minimo").setInteger(1);
+        other.open();
+        EXPECT_EQ(other.field("a").asInteger(), 1);
+        EXPECT_EQ(again.field("a").asInteger(), 2);
+    }
+    // Nothing the connection kept stays behind on the host's handle.
+    EXPECT_EQ(sqlite3_close(handle), SQLITE_OK);
+}
+
 TEST(DayNumbers, RoundTripDatesAndTimes) {
     EXPECT_EQ(db::toDayNumber(QDate(1899, 12, 30)), 0.0);
     EXPECT_EQ(db::toDayNumber(QDateTime(QDate(2025, 12, 10), QTime(18, 0))), 46001.75);
