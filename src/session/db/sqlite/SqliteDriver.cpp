@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <list>
+#include <memory>
 #include <unordered_map>
 
 namespace db::sqlite {
@@ -93,11 +95,79 @@ struct Part {
     QStringList parameters; // ?1, ?2, ... by position
 };
 
+void finalizeParts(std::vector<Part>& parts) {
+    for (Part& part : parts) {
+        sqlite3_finalize(part.stmt);
+    }
+    parts.clear();
+}
+
+// Statements of a connection that are no longer used, kept for their text to be prepared again:
+// a report prepares the same long text at every run, and parsing and planning it costs SQLite as
+// much as reading a few thousand rows. SQLite prepares a kept statement anew by itself when the
+// schema has changed since. Shared with the statements, which may outlive their connection.
+class StatementCache {
+public:
+    ~StatementCache() { close(); }
+
+    // The prepared parts of sql, or false when none are kept.
+    bool take(const QString& sql, std::vector<Part>* parts) {
+        for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+            if (it->first == sql) {
+                *parts = std::move(it->second);
+                idle_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Keeps the parts of sql, reset and unbound, or finalizes them once the connection has ended
+    // or the same text is already kept.
+    void give(const QString& sql, std::vector<Part> parts) {
+        const bool kept = std::any_of(idle_.begin(), idle_.end(),
+                                      [&](const auto& entry) { return entry.first == sql; });
+        if (closed_ || kept) {
+            finalizeParts(parts);
+            return;
+        }
+        for (Part& part : parts) {
+            sqlite3_reset(part.stmt);
+            sqlite3_clear_bindings(part.stmt);
+        }
+        idle_.emplace_front(sql, std::move(parts));
+        if (idle_.size() > kKept) {
+            finalizeParts(idle_.back().second);
+            idle_.pop_back();
+        }
+    }
+
+    // Finalizes everything kept, so that the handle can be closed; nothing is kept after.
+    void close() {
+        closed_ = true;
+        for (auto& entry : idle_) {
+            finalizeParts(entry.second);
+        }
+        idle_.clear();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::list<std::pair<QString, std::vector<Part>>> idle_; // the most recently used first
+    bool closed_ = false;
+};
+
 class SqliteStatement : public DriverStatement {
 public:
-    SqliteStatement(sqlite3* db, Progress* progress, const QString& sql)
+    SqliteStatement(sqlite3* db, Progress* progress, std::shared_ptr<StatementCache> cache,
+                    const QString& sql)
         : db_(db)
-        , progress_(progress) {
+        , progress_(progress)
+        , cache_(std::move(cache))
+        , sql_(sql) {
+        if (cache_->take(sql_, &parts_)) {
+            return;
+        }
         try {
             for (const TranslatedStatement& t : translateOracle(sql)) {
                 Part part;
@@ -118,7 +188,7 @@ public:
         }
     }
 
-    ~SqliteStatement() override { finalizeAll(); }
+    ~SqliteStatement() override { cache_->give(sql_, std::move(parts_)); }
 
     void execute(const Params& params) override {
         progress_->checkUsable();
@@ -312,15 +382,12 @@ private:
         }
     }
 
-    void finalizeAll() {
-        for (Part& part : parts_) {
-            sqlite3_finalize(part.stmt);
-        }
-        parts_.clear();
-    }
+    void finalizeAll() { finalizeParts(parts_); }
 
     sqlite3* db_;
     Progress* progress_;
+    std::shared_ptr<StatementCache> cache_;
+    QString sql_;
     std::vector<Part> parts_;
     sqlite3_stmt* current_ = nullptr;
     bool hasRow_ = false;
@@ -339,6 +406,8 @@ public:
     }
 
     ~SqliteConnection() override {
+        // A statement left unfinalized would keep the host from closing its handle.
+        cache_->close();
         // The handler points into this object; an adopted handle lives on without it.
         if (progress_.hook) {
             setProgressHook({}, 0);
@@ -350,7 +419,7 @@ public:
 
     std::unique_ptr<DriverStatement> prepare(const QString& sql) override {
         progress_.checkUsable();
-        return std::make_unique<SqliteStatement>(db_, &progress_, sql);
+        return std::make_unique<SqliteStatement>(db_, &progress_, cache_, sql);
     }
 
     void* nativeHandle() const override { return db_; }
@@ -369,6 +438,7 @@ private:
     sqlite3* db_;
     bool owned_;
     Progress progress_;
+    std::shared_ptr<StatementCache> cache_ = std::make_shared<StatementCache>();
 };
 
 bool hasFunction(sqlite3* db, const char* name) {
