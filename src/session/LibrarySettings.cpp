@@ -17,6 +17,8 @@ LibrarySettings LibrarySettings::load() {
     LibrarySettings settings;
     QSettings file(settingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Database"));
+    settings.driverName =
+        file.value(QStringLiteral("Driver"), settings.driverName).toString().trimmed().toUpper();
     settings.databaseRole = file.value(QStringLiteral("Role")).toString();
     settings.databaseRolePassword = file.value(QStringLiteral("RolePassword")).toString();
     settings.designServerName = file.value(QStringLiteral("ServerName")).toString();

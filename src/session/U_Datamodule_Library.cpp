@@ -4,7 +4,7 @@
 
 TDataModule_Library::TDataModule_Library(QObject* parent, LibrarySettings settings)
     : QObject(parent)
-    , Database1(QStringLiteral("Data_Base"), QStringLiteral("ORACLE"))
+    , Database1(QStringLiteral("Data_Base"), settings.driverName)
     , settings_(std::move(settings)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));

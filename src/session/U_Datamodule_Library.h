@@ -10,7 +10,8 @@
 // library addresses, and the language dispatcher of the translated windows. Created when the
 // library is attached, freed by LibExit.
 //
-// Database1 carries design parameters; they only matter when the connection opens by itself
+// Database1 speaks the driver the settings name (the engine of the host's handle as well);
+// it carries design parameters; they only matter when the connection opens by itself
 // (a query before DBSync): then the after-connect statements enable the configured role, set the
 // session's formats and make "DEFAULT COMPANY" current. DBSync replaces the whole list by the
 // host's parameters and works on the host's own connection.

@@ -41,6 +41,21 @@ TEST_F(DataModule, AWrongDesignPasswordFailsTheOpening) {
     EXPECT_FALSE(module.Database1.isConnected());
 }
 
+// The settings name the engine; a PostgreSQL server that is not there answers as one.
+TEST_F(DataModule, TheSettingsDriverOpensTheConnection) {
+    settings.driverName = QStringLiteral("POSTGRESQL");
+    settings.designServerName = QStringLiteral("postgresql://127.0.0.1:1/corvanta");
+    TDataModule_Library module(nullptr, settings);
+    try {
+        UsuarioBanco();
+        FAIL() << "expected a failure";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("port 1 failed")))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(HostSession::password()));
+    }
+}
+
 struct LanguageCase {
     const char* name;
     const char* value; // nullptr: no LANGUAGE row
