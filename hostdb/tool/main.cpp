@@ -26,7 +26,7 @@
 #include "session/db/Connection.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
-#include "session/db/sqlite/SqlTokenizer.h"
+#include "session/db/dialect/SqlTokenizer.h"
 #endif
 
 namespace {
@@ -210,8 +210,8 @@ int query(const QStringList& words) {
     }
 #ifdef CORVANTA_DB_HAS_QUERY
     const QString sql = arguments->rest.first();
-    const std::vector<db::sqlite::Token> tokens = db::sqlite::tokenize(sql);
-    const auto first = std::find_if(tokens.begin(), tokens.end(), db::sqlite::isSignificant);
+    const std::vector<db::dialect::Token> tokens = db::dialect::tokenize(sql);
+    const auto first = std::find_if(tokens.begin(), tokens.end(), db::dialect::isSignificant);
     if (first == tokens.end()) {
         return usage(QStringLiteral("the statement is empty or only a comment"));
     }
