@@ -63,15 +63,19 @@ bool print(const Document& document, QWidget* parent) {
 }
 
 QString proposedFileName(const Document& document) {
+    return proposedFileName(document.title(), QStringLiteral("pdf"));
+}
+
+QString proposedFileName(const QString& title, const QString& suffix) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
-    QString name = document.title().trimmed();
+    QString name = title.trimmed();
     static const QRegularExpression forbidden(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
     name.replace(forbidden, QStringLiteral("-"));
     if (name.isEmpty())
         name = QStringLiteral("print");
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(name + u'.' + suffix);
 }
 
 } // namespace report

@@ -19,6 +19,8 @@ bool print(const Document& document, QWidget* parent);
 // file name cannot hold become "-") with ".pdf", in the user's documents folder (made when it is
 // missing; the home folder when it cannot be).
 QString proposedFileName(const Document& document);
+// The same for any file: `title` made fit for a file name, with `suffix` ("pdf", "xlsx" ...).
+QString proposedFileName(const QString& title, const QString& suffix);
 void printTo(const Document& document, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
 } // namespace report

@@ -105,6 +105,7 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     setObjectName(QStringLiteral("F_RTituloReceberAberto"));
     setWindowTitle(QStringLiteral("Relatório Títulos Receber Geral"));
     IniciaExecucao();
+    MostraExportarEnvia();
 
     connect(rgPeriodo, &TRadioGroup::itemClicked, this, guardedSlot([this] { rgPeriodoClick(); }));
     connect(rgSituacao, &TRadioGroup::itemClicked, this,

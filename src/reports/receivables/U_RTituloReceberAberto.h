@@ -40,7 +40,10 @@ public:
     OpcoesLayouts OpcoesDoRelatorio() const;
 
     // How a run reaches its output: the preview window (modal) for "Visualiza", the printer
-    // (Qt's print dialog) for "Imprime". Tests replace them.
+    // (Qt's print dialog) for "Imprime". Tests replace them. "Exportar" asks for a file (PDF, XLSX
+    // or CSV, told by its suffix) and writes it; "Envia" writes the PDF to a temporary file and
+    // hands it to the user's mail program (EntregaAoEmail), offering to save it instead when that
+    // fails.
     using Saida = std::function<void(report::Report& layout, QWidget* owner)>;
     void setVisualizacao(Saida saida) { visualizacao_ = std::move(saida); }
     void setImpressao(Saida saida) { impressao_ = std::move(saida); }
@@ -87,6 +90,8 @@ protected:
     // and previews or prints it.
     void B_VisualizaClick(QObject* sender) override;
     void B_ImprimeClick(QObject* sender) override;
+    void B_ExportarClick(QObject* sender) override;
+    void B_EnviaClick(QObject* sender) override;
     void FormShow() override;
     bool FormKeyPress(QKeyEvent& key) override;
 
@@ -95,6 +100,12 @@ private:
     // The run itself, with its progress dialog (B_VisualizaClick makes it and ends a cancelled
     // run silently).
     void Executa(QObject* sender, TF_Progresso& progresso);
+    void Exporta(report::Report& layout);
+    void Envia(report::Report& layout);
+    // Writes the report to the file, as PDF, XLSX or CSV by its suffix; a failure names the file.
+    void Grava(report::Report& layout, const QString& arquivo);
+    // The report's pages, made under the run's progress; none when the user cancelled.
+    std::shared_ptr<const report::Document> Paginas(report::Report& layout);
     void CarregaEmpresaLocal();
     QVariant Pesquisa(const QString& sql, int resultField, int defaultField, int defaultOperator);
     // Moves the focus to the field; stops silently when the field that had it rejected its value.

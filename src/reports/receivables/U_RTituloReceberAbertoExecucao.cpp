@@ -1,14 +1,22 @@
-// The report run of the receivables window: from the pressed button to the preview or the printer.
+// The report run of the receivables window: from the pressed button to the preview, the printer,
+// a file or the mail program.
 #include "U_RTituloReceberAberto.h"
 
+#include "ExportacaoRelatorio.h"
 #include "TextosCabecalho.h"
 #include "controls/NumEdit.h"
 #include "errors/ExceptionHandling.h"
+#include "export/CsvExport.h"
+#include "export/XlsxExport.h"
+#include "forms/EnvioEmail.h"
+#include "forms/EscolhaArquivo.h"
 #include "forms/U_Preview.h"
 #include "forms/U_Progresso.h"
 #include "i18n/Translations.h"
 #include "report/Generator.h"
+#include "report/PdfOutput.h"
 #include "report/PrinterOutput.h"
+#include "report/ReportError.h"
 #include "session/FormatSettings.h"
 #include "session/LibraryError.h"
 #include "session/U_RotinasBanco.h"
@@ -17,10 +25,44 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolButton>
+
+namespace {
+
+// The name a file of the report is proposed under: the report's and today's date, in the user's
+// documents folder.
+QString NomeProposto(const report::Report& layout, const QString& sufixo) {
+    return report::proposedFileName(layout.documentName() + u' ' +
+                                        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                    sufixo);
+}
+
+TipoArquivo Tipo(i18n::OutputText filtro, const char* sufixo, int lingua) {
+    return {i18n::outputText(filtro, lingua), QString::fromLatin1(sufixo)};
+}
+
+LibraryError NaoGravado(const QString& arquivo, const QString& causa, int lingua) {
+    return LibraryError(i18n::outputText(i18n::OutputText::NotWritten, lingua)
+                            .arg(QDir::toNativeSeparators(arquivo), causa));
+}
+
+void GravaPdf(const report::Document& documento, const QString& arquivo, int lingua) {
+    try {
+        report::writePdf(documento, arquivo);
+    } catch (const report::ReportError& falha) {
+        throw NaoGravado(arquivo, falha.message(), lingua);
+    }
+}
+
+} // namespace
 
 void TF_RTituloReceberAberto::IniciaExecucao() {
     Execucao = std::make_unique<TExecucaoRelatorio>(Consultas);
@@ -77,7 +119,15 @@ OpcoesLayouts TF_RTituloReceberAberto::OpcoesDoRelatorio() const {
 }
 
 void TF_RTituloReceberAberto::B_ImprimeClick(QObject* sender) {
-    // Both buttons run the same report; the sender says where it goes.
+    // Every button runs the same report; the sender says where it goes.
+    B_VisualizaClick(sender);
+}
+
+void TF_RTituloReceberAberto::B_ExportarClick(QObject* sender) {
+    B_VisualizaClick(sender);
+}
+
+void TF_RTituloReceberAberto::B_EnviaClick(QObject* sender) {
     B_VisualizaClick(sender);
 }
 
@@ -121,7 +171,80 @@ void TF_RTituloReceberAberto::Executa(QObject* sender, TF_Progresso& progresso) 
     }
     if (sender == static_cast<QObject*>(B_Imprime)) {
         impressao_(*layout, this);
+    } else if (sender == static_cast<QObject*>(B_Exportar)) {
+        progresso.Termina();
+        Exporta(*layout);
+    } else if (sender == static_cast<QObject*>(B_Envia)) {
+        Envia(*layout);
     } else {
         visualizacao_(*layout, this);
     }
+}
+
+std::shared_ptr<const report::Document> TF_RTituloReceberAberto::Paginas(report::Report& layout) {
+    return (progresso_ != nullptr ? progresso_->Gera(layout) : report::generate(layout)).document;
+}
+
+void TF_RTituloReceberAberto::Exporta(report::Report& layout) {
+    const int lingua = Lingua();
+    const QString arquivo =
+        EscolheArquivoGravar(this, i18n::outputText(i18n::OutputText::ExportTitle, lingua),
+                             NomeProposto(layout, QStringLiteral("pdf")),
+                             {Tipo(i18n::OutputText::PdfFilter, "pdf", lingua),
+                              Tipo(i18n::OutputText::XlsxFilter, "xlsx", lingua),
+                              Tipo(i18n::OutputText::CsvFilter, "csv", lingua)});
+    if (!arquivo.isEmpty())
+        Grava(layout, arquivo);
+}
+
+void TF_RTituloReceberAberto::Grava(report::Report& layout, const QString& arquivo) {
+    const QString sufixo = QFileInfo(arquivo).suffix().toLower();
+    if (sufixo == QLatin1String("pdf")) {
+        if (const auto documento = Paginas(layout))
+            GravaPdf(*documento, arquivo, Lingua());
+        return;
+    }
+    try {
+        const QList<tableexport::Sheet> planilhas =
+            PlanilhasRelatorio(layout, Execucao->layouts().opcoes());
+        if (sufixo == QLatin1String("xlsx"))
+            tableexport::writeXlsx(arquivo, planilhas);
+        else
+            tableexport::writeCsv(arquivo, planilhas.front());
+    } catch (const tableexport::ExportError& falha) {
+        throw NaoGravado(arquivo, falha.message(), Lingua());
+    }
+}
+
+void TF_RTituloReceberAberto::Envia(report::Report& layout) {
+    const auto documento = Paginas(layout);
+    if (!documento)
+        return;
+    const int lingua = Lingua();
+    // The attachment keeps the report's name; its folder is private to the user and stays for the
+    // mail program, which reads the file only when the message is sent.
+    QTemporaryDir pasta(QDir(QDir::tempPath()).filePath(QStringLiteral("corvanta-XXXXXX")));
+    const QString anexo =
+        pasta.filePath(QFileInfo(NomeProposto(layout, QStringLiteral("pdf"))).fileName());
+    if (!pasta.isValid())
+        throw NaoGravado(anexo, pasta.errorString(), lingua);
+    GravaPdf(*documento, anexo, lingua);
+    QString falha;
+    if (EntregaAoEmail(anexo, layout.documentName(), lingua, &falha)) {
+        pasta.setAutoRemove(false);
+        return;
+    }
+    QMessageBox pergunta(QMessageBox::Question, QString(),
+                         i18n::outputText(i18n::OutputText::MailFailed, lingua).arg(falha),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    pergunta.setDefaultButton(QMessageBox::Yes);
+    i18n::translateMessageBox(pergunta, lingua, true);
+    if (pergunta.exec() != QMessageBox::Yes)
+        return;
+    const QString arquivo =
+        EscolheArquivoGravar(this, i18n::outputText(i18n::OutputText::SavePdfTitle, lingua),
+                             NomeProposto(layout, QStringLiteral("pdf")),
+                             {Tipo(i18n::OutputText::PdfFilter, "pdf", lingua)});
+    if (!arquivo.isEmpty())
+        GravaPdf(*documento, arquivo, lingua);
 }
