@@ -8,39 +8,51 @@ class AccountingTest : public HostDbTest {
 protected:
     void SetUp() override {
         HostDbTest::SetUp();
-        hostdb::setUserPassword(admin_, QStringLiteral("ana"), QStringLiteral("senha-ana"));
+        if (IsSkipped()) {
+            return;
+        }
+        host_.addUser(QStringLiteral("ana"), QStringLiteral("senha-ana"));
         // On 10/04/2024 company 1 issued a title of a species without ledger account and received
         // a title with a write-off type without one; company 2 has a bad title that day too.
         exec(QStringLiteral(R"(
 INSERT INTO ZENTA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'UM'), (2, 'DOIS');
+INSERT INTO ZENTA_FIN__INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'REAL');
 INSERT INTO ZENTA_FIN__ESPECIE_TITULO VALUES (1, 'DP', 'DUPLICATA', '1.1'), (2, 'PV', 'PREVISAO', NULL);
 INSERT INTO ZENTA_FIN__TIPO_BAIXA VALUES (1, 'RECEBIMENTO', 'R', '1.1'), (7, 'ACERTO', 'R', NULL);
 INSERT INTO ZENTA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA,
     DATA_EMISSAO, DATA_VENCIMENTO, VALOR, SEQUENCIAL_ESPECIE_TITULO, ORIGEM) VALUES
-    (1, '100/1', 1, %1, %1 + 30, 100, 2, 'P'),
+    (1, '100/1', 1, %1, %3, 100, 2, 'P'),
     (2, '200/1', 1, %2, %1, 200, 1, 'F'),
-    (3, '300/1', 1, %1, %1 + 30, 300, 1, 'F'),
-    (4, '400/1', 2, %1, %1 + 30, 400, 2, 'P');
+    (3, '300/1', 1, %1, %3, 300, 1, 'F'),
+    (4, '400/1', 2, %1, %3, 400, 2, 'P');
 INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA,
     VALOR_BRUTO) VALUES (2, %1, 7, 200), (3, %1, 1, 50);
 )")
-                 .arg(day(2024, 4, 10))
-                 .arg(day(2024, 3, 1)));
+                 .arg(date(2024, 4, 10))
+                 .arg(date(2024, 3, 1))
+                 .arg(date(2024, 5, 10)));
         db_ = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
     }
 
+    // The session's list, a line per inconsistency: company, key, kind, document; all of the
+    // accounting day 10/04/2024.
     QString inconsistencies() {
-        return value(db_, "SELECT GROUP_CONCAT(LINHA, ' | ') FROM (SELECT CODIGO_EMPRESA || ';' "
-                          "|| CAST(DATA AS INTEGER) || ';' || CHAVE || ';' || ESPECIE || ';' || "
-                          "DOCUMENTO AS LINHA "
-                          "FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO ORDER BY DATA, ESPECIE)")
-            .toString();
+        EXPECT_EQ(value(db_,
+                        "SELECT COUNT(*) FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO "
+                        "WHERE DATA <> ?1",
+                        {at(2024, 4, 10)})
+                      .toInt(),
+                  0);
+        return column(db_, "SELECT CODIGO_EMPRESA || ';' || CHAVE || ';' || ESPECIE || ';' || "
+                           "DOCUMENTO FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO "
+                           "ORDER BY DATA, ESPECIE")
+            .join(QStringLiteral(" | "));
     }
 
-    sqlite3* db_ = nullptr;
+    Db db_;
 };
 
-TEST_F(AccountingTest, FailureRecordsWhatItFoundAndTheListIsWrittenOnRequest) {
+TEST_P(AccountingTest, FailureRecordsWhatItFoundAndTheListIsWrittenOnRequest) {
     const Outcome failed =
         run(db_, "SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(1, '10/04/2024')");
     EXPECT_TRUE(failed.error.contains(QStringLiteral("CTB_ONLINE"))) << failed.error.toStdString();
@@ -48,10 +60,8 @@ TEST_F(AccountingTest, FailureRecordsWhatItFoundAndTheListIsWrittenOnRequest) {
     EXPECT_EQ(inconsistencies(), QString());
 
     value(db_, "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
-    const QString date = QString::number(day(2024, 4, 10));
-    EXPECT_EQ(
-        inconsistencies(),
-        QStringLiteral("1;%1;1;PV - PREVISAO;100/1 | 1;%1;2;RECEBIMENTO - ACERTO;200/1").arg(date));
+    EXPECT_EQ(inconsistencies(),
+              QStringLiteral("1;1;PV - PREVISAO;100/1 | 1;2;RECEBIMENTO - ACERTO;200/1"));
     EXPECT_TRUE(value(db_, "SELECT DESCRICAO_ERRO FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO "
                            "WHERE CHAVE = 1")
                     .toString()
@@ -59,35 +69,34 @@ TEST_F(AccountingTest, FailureRecordsWhatItFoundAndTheListIsWrittenOnRequest) {
 
     // Reset and emptied as the error window does; a new write adds nothing.
     value(db_, "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
-    hostdb::exec(db_, QStringLiteral("DELETE FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO"));
+    HostDb::exec(db_, QStringLiteral("DELETE FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO"));
     value(db_, "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
     EXPECT_EQ(inconsistencies(), QString());
 }
 
-TEST_F(AccountingTest, RecordsSurviveTheRollbackOfTheFailingTransaction) {
-    hostdb::exec(db_, QStringLiteral("BEGIN; INSERT INTO ZENTA__CLAUSULA_IN (CHAVE) VALUES (9)"));
+TEST_P(AccountingTest, RecordsSurviveTheRollbackOfTheFailingTransaction) {
+    HostDb::exec(db_, QStringLiteral("BEGIN; INSERT INTO ZENTA__CLAUSULA_IN (CHAVE) VALUES (9)"));
     EXPECT_FALSE(
-        run(db_, "SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(2, ?1)", {day(2024, 4, 10)})
+        run(db_, "SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(2, ?1)", {at(2024, 4, 10)})
             .error.isEmpty());
-    hostdb::exec(db_, QStringLiteral("ROLLBACK"));
+    HostDb::exec(db_, QStringLiteral("ROLLBACK"));
     EXPECT_EQ(value(db_, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN").toInt(), 0);
 
     value(db_, "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
-    EXPECT_EQ(inconsistencies(),
-              QStringLiteral("2;%1;4;PV - PREVISAO;400/1").arg(day(2024, 4, 10)));
+    EXPECT_EQ(inconsistencies(), QStringLiteral("2;4;PV - PREVISAO;400/1"));
 }
 
-TEST_F(AccountingTest, CleanDayPostsAndRecordsNothing) {
+TEST_P(AccountingTest, CleanDayPostsAndRecordsNothing) {
     EXPECT_EQ(
-        run(db_, "SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(1, ?1)", {day(2024, 4, 11)})
+        run(db_, "SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(1, ?1)", {at(2024, 4, 11)})
             .error,
         QString());
     value(db_, "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
     EXPECT_EQ(inconsistencies(), QString());
 }
 
-TEST_F(AccountingTest, RecordsBelongToTheSessionThatFailed) {
-    sqlite3* other = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+TEST_P(AccountingTest, RecordsBelongToTheSessionThatFailed) {
+    const Db other = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
     EXPECT_FALSE(run(db_, "SELECT ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA(0, '10/04/2024')")
                      .error.isEmpty());
     value(other, "SELECT ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
@@ -98,5 +107,7 @@ TEST_F(AccountingTest, RecordsBelongToTheSessionThatFailed) {
     EXPECT_EQ(value(db_, "SELECT COUNT(*) FROM ZENTA_FIS__INCONSISTENCIA_CONTABILIZACAO").toInt(),
               3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountingTest, kEngines, engineTestName);
 
 } // namespace

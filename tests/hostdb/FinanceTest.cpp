@@ -4,13 +4,18 @@
 
 namespace {
 
-class FinanceTest : public HostDbTest {
+template <typename Param = Engine> class FinanceTestOn : public HostDbTestOn<Param> {
 protected:
     void SetUp() override {
-        HostDbTest::SetUp();
-        hostdb::setUserPassword(admin_, QStringLiteral("ana"), QStringLiteral("senha-ana"));
-        exec(QStringLiteral(R"(
+        HostDbTestOn<Param>::SetUp();
+        if (this->IsSkipped()) {
+            return;
+        }
+        this->host_.addUser(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+        const auto date = [this](int y, int m, int d) { return this->date(y, m, d); };
+        this->exec(QStringLiteral(R"(
 INSERT INTO ZENTA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA UM');
+INSERT INTO ZENTA_FIN__INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'REAL');
 INSERT INTO ZENTA_FIN__PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_MULTA, PERCENTUAL_MORA_DIA)
     VALUES (1, 2, 0.1);
 INSERT INTO ZENTA_FIN__ESPECIE_TITULO VALUES (1, 'DP', 'DUPLICATA', '1.1');
@@ -45,38 +50,41 @@ INSERT INTO ZENTA_FIN__CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, NUMERO_CHEQUE, CODIGO_
     VENCIMENTO, VALOR, SEQUENCIAL_ESPECIE_TITULO, DATA_BAIXA) VALUES
     (1, 111, 1, %1, %16, 750, 1, %16), (2, 222, 1, %1, %16, 320.5, 1, NULL);
 )")
-                 .arg(day(2024, 3, 1))    // %1 issue
-                 .arg(day(2024, 3, 31))   // %2 due
-                 .arg(day(2024, 4, 5))    // %3 written off by instruction
-                 .arg(day(2024, 1, 31))   // %4 due of the loss
-                 .arg(day(2024, 3, 1))    // %5 loss
-                 .arg(day(2024, 4, 30))   // %6 due
-                 .arg(day(2024, 4, 20))   // %7 discount limit
-                 .arg(day(2024, 4, 1))    // %8 due
-                 .arg(day(2024, 3, 10))   // %9 fully received
-                 .arg(day(2024, 3, 15))   // %10 title receipt
-                 .arg(day(2024, 3, 20))   // %11 cheque receipt
-                 .arg(day(2024, 4, 5))    // %12 invoice receipt
-                 .arg(day(2024, 4, 10))   // %13 abatement
-                 .arg(day(2024, 4, 11))   // %14 instructions without effect on the value
-                 .arg(day(2024, 4, 12))   // %15 abatement withdrawn in part
-                 .arg(day(2024, 4, 15))); // %16 cheque due and settled
-        db_ = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+                       .arg(date(2024, 3, 1))    // %1 issue
+                       .arg(date(2024, 3, 31))   // %2 due
+                       .arg(date(2024, 4, 5))    // %3 written off by instruction
+                       .arg(date(2024, 1, 31))   // %4 due of the loss
+                       .arg(date(2024, 3, 1))    // %5 loss
+                       .arg(date(2024, 4, 30))   // %6 due
+                       .arg(date(2024, 4, 20))   // %7 discount limit
+                       .arg(date(2024, 4, 1))    // %8 due
+                       .arg(date(2024, 3, 10))   // %9 fully received
+                       .arg(date(2024, 3, 15))   // %10 title receipt
+                       .arg(date(2024, 3, 20))   // %11 cheque receipt
+                       .arg(date(2024, 4, 5))    // %12 invoice receipt
+                       .arg(date(2024, 4, 10))   // %13 abatement
+                       .arg(date(2024, 4, 11))   // %14 instructions without effect on the value
+                       .arg(date(2024, 4, 12))   // %15 abatement withdrawn in part
+                       .arg(date(2024, 4, 15))); // %16 cheque due and settled
+        db_ = this->session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
     }
 
-    QVariant title(const char* member, qint64 key, double date) {
-        const QByteArray sql =
-            QByteArray("SELECT ZENTA_FIN__PKG_TITULO_RECEBER__") + member + "(?1, ?2)";
-        return value(db_, sql.constData(), {key, date});
+    QVariant title(const char* member, qint64 key, const QDate& date) {
+        return value(db_,
+                     QStringLiteral("SELECT ZENTA_FIN__PKG_TITULO_RECEBER__%1(?1, ?2)")
+                         .arg(QLatin1String(member)),
+                     {key, date});
     }
 
-    sqlite3* db_ = nullptr;
+    Db db_;
 };
+
+using FinanceTest = FinanceTestOn<Engine>;
 
 struct TitleCase {
     const char* name;
     qint64 key;
-    double date;
+    QDate date;
     double open;
     double received;
     double fine;
@@ -89,10 +97,10 @@ void PrintTo(const TitleCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TitleValuesTest : public FinanceTest, public ::testing::WithParamInterface<TitleCase> {};
+using TitleValuesTest = FinanceTestOn<std::tuple<Engine, TitleCase>>;
 
 TEST_P(TitleValuesTest, AtDate) {
-    const TitleCase& c = GetParam();
+    const TitleCase& c = std::get<1>(GetParam());
     EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", c.key, c.date).toDouble(), c.open);
     EXPECT_DOUBLE_EQ(title("VALOR_RECEBIDO", c.key, c.date).toDouble(), c.received);
     EXPECT_DOUBLE_EQ(title("VALOR_MULTA", c.key, c.date).toDouble(), c.fine);
@@ -103,74 +111,88 @@ TEST_P(TitleValuesTest, AtDate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleValuesTest,
-    ::testing::Values(
-        TitleCase{"BeforeDue", 1, day(2024, 3, 15), 1000, 0, 0, 0, 0, 1000},
-        TitleCase{"OnDueDayNotLate", 1, day(2024, 3, 31), 1000, 0, 0, 0, 0, 1000},
-        // 10 days late: fine 2% of 1000, interest 0.1% x 10 days x 1000.
-        TitleCase{"TenDaysLate", 1, day(2024, 4, 10), 1000, 0, 20, 10, 0, 1030},
-        TitleCase{"BeforeAnyReceipt", 2, day(2024, 3, 14), 1000, 0, 0, 0, 0, 1000},
-        // Title receipt 400 (15/03) and cheque receipt 100 (20/03) count on their day.
-        TitleCase{"PartlyReceived", 2, day(2024, 3, 20), 500, 500, 0, 0, 0, 500},
-        // Plus the invoice receipt 200 (05/04); 300 open 10 days late: 6 fine, 3 interest.
-        TitleCase{"PartlyReceivedLate", 2, day(2024, 4, 10), 300, 700, 6, 3, 0, 309},
-        // Written off on 05/04: open the day before, 4 days late (16 fine, 3.20 interest).
-        TitleCase{"DayBeforeWriteOff", 3, day(2024, 4, 4), 800, 0, 16, 3.2, 0, 819.2},
-        TitleCase{"WrittenOffByInstruction", 3, day(2024, 4, 5), 0, 0, 0, 0, 0, 0},
-        // A loss write-off leaves the debt open: 39 days late on 10/03 (2024 is a leap year).
-        TitleCase{"WrittenOffAsLoss", 4, day(2024, 3, 10), 600, 0, 12, 23.4, 0, 635.4},
-        TitleCase{"OnDiscountLimit", 5, day(2024, 4, 20), 2000, 0, 0, 0, 100, 1900},
-        TitleCase{"AfterDiscountLimit", 5, day(2024, 4, 21), 2000, 0, 0, 0, 0, 2000},
-        TitleCase{"BeforeAbatement", 6, day(2024, 4, 9), 1000, 0, 0, 0, 0, 1000},
-        // Abatement 150; the protest and the instruction that updates nothing change nothing.
-        TitleCase{"Abated", 6, day(2024, 4, 11), 850, 0, 0, 0, 0, 850},
-        // 50,00 of the abatement withdrawn (amount with a decimal comma).
-        TitleCase{"AbatementWithdrawnInPart", 6, day(2024, 4, 12), 900, 0, 0, 0, 0, 900},
-        TitleCase{"ReceivedMoreThanValue", 7, day(2024, 4, 10), 0, 150, 0, 0, 0, 0},
-        // The title's own 10% fine and no interest replace the company's.
-        TitleCase{"OwnFineRates", 8, day(2024, 4, 11), 100, 0, 10, 0, 0, 110},
-        TitleCase{"FullyReceived", 9, day(2024, 4, 10), 0, 500, 0, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        kEngines,
+        ::testing::Values(
+            TitleCase{"BeforeDue", 1, QDate(2024, 3, 15), 1000, 0, 0, 0, 0, 1000},
+            TitleCase{"OnDueDayNotLate", 1, QDate(2024, 3, 31), 1000, 0, 0, 0, 0, 1000},
+            // 10 days late: fine 2% of 1000, interest 0.1% x 10 days x 1000.
+            TitleCase{"TenDaysLate", 1, QDate(2024, 4, 10), 1000, 0, 20, 10, 0, 1030},
+            TitleCase{"BeforeAnyReceipt", 2, QDate(2024, 3, 14), 1000, 0, 0, 0, 0, 1000},
+            // Title receipt 400 (15/03) and cheque receipt 100 (20/03) count on their day.
+            TitleCase{"PartlyReceived", 2, QDate(2024, 3, 20), 500, 500, 0, 0, 0, 500},
+            // Plus the invoice receipt 200 (05/04); 300 open 10 days late: 6 fine, 3 interest.
+            TitleCase{"PartlyReceivedLate", 2, QDate(2024, 4, 10), 300, 700, 6, 3, 0, 309},
+            // Written off on 05/04: open the day before, 4 days late (16 fine, 3.20 interest).
+            TitleCase{"DayBeforeWriteOff", 3, QDate(2024, 4, 4), 800, 0, 16, 3.2, 0, 819.2},
+            TitleCase{"WrittenOffByInstruction", 3, QDate(2024, 4, 5), 0, 0, 0, 0, 0, 0},
+            // A loss write-off leaves the debt open: 39 days late on 10/03 (2024 is a leap year).
+            TitleCase{"WrittenOffAsLoss", 4, QDate(2024, 3, 10), 600, 0, 12, 23.4, 0, 635.4},
+            TitleCase{"OnDiscountLimit", 5, QDate(2024, 4, 20), 2000, 0, 0, 0, 100, 1900},
+            TitleCase{"AfterDiscountLimit", 5, QDate(2024, 4, 21), 2000, 0, 0, 0, 0, 2000},
+            TitleCase{"BeforeAbatement", 6, QDate(2024, 4, 9), 1000, 0, 0, 0, 0, 1000},
+            // Abatement 150; the protest and the instruction that updates nothing change nothing.
+            TitleCase{"Abated", 6, QDate(2024, 4, 11), 850, 0, 0, 0, 0, 850},
+            // 50,00 of the abatement withdrawn (amount with a decimal comma).
+            TitleCase{"AbatementWithdrawnInPart", 6, QDate(2024, 4, 12), 900, 0, 0, 0, 0, 900},
+            TitleCase{"ReceivedMoreThanValue", 7, QDate(2024, 4, 10), 0, 150, 0, 0, 0, 0},
+            // The title's own 10% fine and no interest replace the company's.
+            TitleCase{"OwnFineRates", 8, QDate(2024, 4, 11), 100, 0, 10, 0, 0, 110},
+            TitleCase{"FullyReceived", 9, QDate(2024, 4, 10), 0, 500, 0, 0, 0, 0})),
+    [](const ::testing::TestParamInfo<std::tuple<Engine, TitleCase>>& info) {
+        return engineName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
-TEST_F(FinanceTest, UnknownTitleOrNullArgumentGivesNull) {
-    EXPECT_TRUE(title("VALOR_ABERTO", 999, day(2024, 4, 1)).isNull());
-    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(NULL, ?1)",
-                      {day(2024, 4, 1)})
-                    .isNull());
+TEST_P(FinanceTest, UnknownTitleOrNullArgumentGivesNull) {
+    EXPECT_TRUE(title("VALOR_ABERTO", 999, QDate(2024, 4, 1)).isNull());
+    EXPECT_TRUE(
+        value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(NULL, ?1)", {at(2024, 4, 1)})
+            .isNull());
     EXPECT_TRUE(
         value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(1, NULL)").isNull());
 }
 
-TEST_F(FinanceTest, DateGivenAsTextIsReadTheSessionsWay) {
+TEST_P(FinanceTest, DateGivenAsTextIsReadTheSessionsWay) {
     EXPECT_DOUBLE_EQ(
         value(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(1, '10/04/2024')")
             .toDouble(),
         1030);
     const Outcome bad =
-        run(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(1, '2024-04-10')");
-    EXPECT_TRUE(bad.error.startsWith(QStringLiteral("ORA-01858")));
+        run(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(1, '10/13/2024')");
+    EXPECT_FALSE(bad.error.isEmpty());
+    // The embedded server reads only its NLS format; the real one takes a date text the way its
+    // date style says (ISO as well as dd/mm/yyyy), with its own error texts.
+    if (host_.engine() == Engine::Sqlite) {
+        EXPECT_TRUE(run(db_, "SELECT ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(1, '2024-04-10')")
+                        .error.startsWith(QStringLiteral("ORA-01858")));
+    }
 }
 
-TEST_F(FinanceTest, ChequeIsOpenUntilItsWriteOff) {
-    const auto cheque = [&](const char* member, qint64 key, double date) {
-        const QByteArray sql =
-            QByteArray("SELECT ZENTA_FIN__PKG_CHEQUE_PRE__") + member + "(?1, ?2)";
-        return value(db_, sql.constData(), {key, date}).toDouble();
+TEST_P(FinanceTest, ChequeIsOpenUntilItsWriteOff) {
+    const auto cheque = [&](const char* member, qint64 key, const QVariant& date) {
+        return value(db_,
+                     QStringLiteral("SELECT ZENTA_FIN__PKG_CHEQUE_PRE__%1(?1, ?2)")
+                         .arg(QLatin1String(member)),
+                     {key, date})
+            .toDouble();
     };
     // Overdue on 14/04 as well: cheques carry no surcharges.
-    for (const double date : {day(2024, 4, 14), day(2024, 4, 20)}) {
+    for (const QVariant& date : {at(2024, 4, 14), at(2024, 4, 20)}) {
         EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 2, date), 320.5);
         EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 2, date), 0);
         EXPECT_DOUBLE_EQ(cheque("VALOR_ATUALIZADO", 2, date), 320.5);
     }
-    EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 1, day(2024, 4, 14)), 750);
-    EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 1, day(2024, 4, 14)), 0);
-    EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 1, day(2024, 4, 15)), 0);
-    EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 1, day(2024, 4, 15)), 750);
-    EXPECT_DOUBLE_EQ(cheque("VALOR_ATUALIZADO", 1, day(2024, 4, 15)), 0);
-    EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO(99, 45000)").isNull());
+    EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 1, at(2024, 4, 14)), 750);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 1, at(2024, 4, 14)), 0);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_ABERTO", 1, at(2024, 4, 15)), 0);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_RECEBIDO", 1, at(2024, 4, 15)), 750);
+    EXPECT_DOUBLE_EQ(cheque("VALOR_ATUALIZADO", 1, at(2024, 4, 15)), 0);
+    EXPECT_TRUE(
+        value(db_, "SELECT ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO(99, ?1)", {at(2023, 3, 15)})
+            .isNull());
 }
 
-TEST_F(FinanceTest, CreditLimitAndBordereauText) {
+TEST_P(FinanceTest, CreditLimitAndBordereauText) {
     exec(QStringLiteral(R"(
 INSERT INTO ZENTA_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'CLIENTE');
 INSERT INTO ZENTA_FIN__CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, LIMITE_CREDITO)
@@ -179,7 +201,7 @@ INSERT INTO ZENTA_FIN__BANCO VALUES (341, 'ITAU');
 INSERT INTO ZENTA_FIN__FACTORING (CODIGO_FACTORING, NOME) VALUES (1, 'ALFA FOMENTO');
 INSERT INTO ZENTA_FIN__BORDERO VALUES (1, 1, %1, 341, NULL, '109', 1.5), (2, 1, %1, NULL, 1, NULL, 3.2);
 )")
-             .arg(day(2024, 3, 2)));
+             .arg(date(2024, 3, 2)));
     EXPECT_EQ(value(db_, "SELECT ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO(1)").toDouble(), 5000);
     EXPECT_EQ(value(db_, "SELECT ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO(2)").toDouble(), 0);
     EXPECT_TRUE(value(db_, "SELECT ZENTA_FIN__PKG_CLIENTE__LIMITE_CREDITO(3)").isNull());
@@ -193,14 +215,16 @@ INSERT INTO ZENTA_FIN__BORDERO VALUES (1, 1, %1, 341, NULL, '109', 1.5), (2, 1, 
 }
 
 // A new receipt shows at once, though the routine's statement stays prepared between calls.
-TEST_F(FinanceTest, SeesChangesMadeBetweenCalls) {
-    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, day(2024, 3, 20)).toDouble(), 1000);
-    hostdb::exec(db_, QStringLiteral("INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO "
-                                     "(SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) "
-                                     "VALUES (1, %1, 250)")
-                          .arg(day(2024, 3, 20)));
-    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, day(2024, 3, 20)).toDouble(), 750);
+TEST_P(FinanceTest, SeesChangesMadeBetweenCalls) {
+    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, QDate(2024, 3, 20)).toDouble(), 1000);
+    exec(QStringLiteral("INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO "
+                        "(SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) "
+                        "VALUES (1, %1, 250)")
+             .arg(date(2024, 3, 20)));
+    EXPECT_DOUBLE_EQ(title("VALOR_ABERTO", 1, QDate(2024, 3, 20)).toDouble(), 750);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FinanceTest, kEngines, engineTestName);
 
 // A statement that asks the title package about title 2 on its first row and about title 1 on
 // its eight later ones (it reads the titles, so it holds a read transaction from its first row to
@@ -240,6 +264,8 @@ private:
 class FinanceMemoTest : public FinanceTest {
 protected:
     static double on20March() { return day(2024, 3, 20); }
+    sqlite3* db() const { return db_.lite; }
+    sqlite3* admin() const { return host_.admin().lite; }
 
     void receive(sqlite3* db, double amount) {
         hostdb::exec(db, QStringLiteral("INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO "
@@ -250,57 +276,57 @@ protected:
     }
 };
 
-TEST_F(FinanceMemoTest, ChangeBetweenTwoRunsOfAStatementIsSeen) {
-    TitleRows rows(db_, on20March());
+TEST_P(FinanceMemoTest, ChangeBetweenTwoRunsOfAStatementIsSeen) {
+    TitleRows rows(db(), on20March());
     EXPECT_DOUBLE_EQ(rows.next(), 500);
     EXPECT_DOUBLE_EQ(rows.next(), 1000);
     rows.reset();
-    receive(db_, 250);
+    receive(db(), 250);
     rows.next();
     EXPECT_DOUBLE_EQ(rows.next(), 750);
     rows.reset();
     // A commit by another connection as well.
-    receive(admin_, 100);
+    receive(admin(), 100);
     rows.next();
     EXPECT_DOUBLE_EQ(rows.next(), 650);
 }
 
-TEST_F(FinanceMemoTest, ChangeBetweenTwoRowsOfOneRunIsSeen) {
-    TitleRows rows(db_, on20March());
+TEST_P(FinanceMemoTest, ChangeBetweenTwoRowsOfOneRunIsSeen) {
+    TitleRows rows(db(), on20March());
     rows.next();
     EXPECT_DOUBLE_EQ(rows.next(), 1000);
     EXPECT_DOUBLE_EQ(rows.next(), 1000);
-    receive(db_, 250);
+    receive(db(), 250);
     EXPECT_DOUBLE_EQ(rows.next(), 750);
 }
 
 // Values read inside a write transaction may be rolled back with it: none is kept.
-TEST_F(FinanceMemoTest, ChangeRolledBackLeavesNothingBehind) {
-    TitleRows rows(db_, on20March());
+TEST_P(FinanceMemoTest, ChangeRolledBackLeavesNothingBehind) {
+    TitleRows rows(db(), on20March());
     rows.next();
     EXPECT_DOUBLE_EQ(rows.next(), 1000);
-    hostdb::exec(db_, QStringLiteral("BEGIN"));
-    receive(db_, 250);
+    hostdb::exec(db(), QStringLiteral("BEGIN"));
+    receive(db(), 250);
     EXPECT_DOUBLE_EQ(rows.next(), 750);
-    hostdb::exec(db_, QStringLiteral("ROLLBACK"));
+    hostdb::exec(db(), QStringLiteral("ROLLBACK"));
     EXPECT_DOUBLE_EQ(rows.next(), 1000);
-    hostdb::exec(db_, QStringLiteral("SAVEPOINT recebimento"));
-    receive(db_, 300);
+    hostdb::exec(db(), QStringLiteral("SAVEPOINT recebimento"));
+    receive(db(), 300);
     EXPECT_DOUBLE_EQ(rows.next(), 700);
-    hostdb::exec(db_, QStringLiteral("ROLLBACK TO recebimento"));
+    hostdb::exec(db(), QStringLiteral("ROLLBACK TO recebimento"));
     EXPECT_DOUBLE_EQ(rows.next(), 1000);
-    hostdb::exec(db_, QStringLiteral("RELEASE recebimento"));
+    hostdb::exec(db(), QStringLiteral("RELEASE recebimento"));
 }
 
 // Each session reads its own snapshot: what one has remembered never answers the other.
-TEST_F(FinanceMemoTest, SessionsDoNotShareWhatTheyRemember) {
-    hostdb::exec(admin_, QStringLiteral("PRAGMA journal_mode = WAL"));
-    sqlite3* other = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+TEST_P(FinanceMemoTest, SessionsDoNotShareWhatTheyRemember) {
+    hostdb::exec(admin(), QStringLiteral("PRAGMA journal_mode = WAL"));
+    sqlite3* other = session(QStringLiteral("ana"), QStringLiteral("senha-ana")).lite;
     TitleRows before(other, on20March());
     EXPECT_DOUBLE_EQ(before.next(), 500); // its snapshot starts here, before the receipt
 
-    receive(db_, 250);
-    TitleRows after(db_, on20March());
+    receive(db(), 250);
+    TitleRows after(db(), on20March());
     after.next();
     EXPECT_DOUBLE_EQ(after.next(), 750);
 
@@ -309,5 +335,9 @@ TEST_F(FinanceMemoTest, SessionsDoNotShareWhatTheyRemember) {
     before.next();
     EXPECT_DOUBLE_EQ(before.next(), 750);
 }
+
+// The memo is the embedded server's own: the real server's routines read their rows afresh.
+INSTANTIATE_TEST_SUITE_P(Engines, FinanceMemoTest, ::testing::Values(Engine::Sqlite),
+                         engineTestName);
 
 } // namespace

@@ -12,20 +12,24 @@ class SessionTest : public HostDbTest {
 protected:
     void SetUp() override {
         HostDbTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         exec(QStringLiteral(R"(
 INSERT INTO ZENTA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES
     (1, 'EMPRESA UM'), (2, 'EMPRESA DOIS'), (3, 'EMPRESA TRES');
 )"));
-        hostdb::setUserPassword(admin_, QStringLiteral("ana"), QStringLiteral("senha-ana"));
-        hostdb::setUserPassword(admin_, QStringLiteral("BRUNO"), QStringLiteral("senha-bruno"));
-        hostdb::grantCompany(admin_, QStringLiteral("ana"), 1);
-        hostdb::grantCompany(admin_, QStringLiteral("ana"), 2);
-        hostdb::grantCompany(admin_, QStringLiteral("bruno"), 2);
+        host_.addUser(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+        host_.addUser(QStringLiteral("BRUNO"), QStringLiteral("senha-bruno"));
+        host_.grantCompany(QStringLiteral("ana"), 1);
+        host_.grantCompany(QStringLiteral("ana"), 2);
+        host_.grantCompany(QStringLiteral("bruno"), 2);
     }
+    bool embedded() const { return host_.engine() == Engine::Sqlite; }
 };
 
-TEST_F(SessionTest, LoginChecksThePasswordAndNamesTheUserInUpperCase) {
-    sqlite3* db = session(QStringLiteral("Ana"), QStringLiteral("senha-ana"));
+TEST_P(SessionTest, LoginChecksThePasswordAndNamesTheUserInUpperCase) {
+    const Db db = session(QStringLiteral("Ana"), QStringLiteral("senha-ana"));
     EXPECT_EQ(value(db, "SELECT USER()").toString(), QStringLiteral("ANA"));
 
     for (const auto& [user, password] :
@@ -34,41 +38,52 @@ TEST_F(SessionTest, LoginChecksThePasswordAndNamesTheUserInUpperCase) {
             session(QString::fromUtf8(user), QString::fromUtf8(password));
             ADD_FAILURE() << user << " logged in with a wrong password";
         } catch (const hostdb::HostDbError& e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+            // The real server refuses with its own words.
+            if (embedded()) {
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+            } else if (QString::fromUtf8(password).isEmpty()) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("no password supplied")))
+                    << e.message();
+            } else {
+                EXPECT_TRUE(e.message().contains(
+                    QStringLiteral("password authentication failed for user \"%1\"")
+                        .arg(QString::fromUtf8(user))))
+                    << e.message();
+            }
         }
     }
-    // The password is not in the file in clear.
-    EXPECT_EQ(value(admin_, "SELECT COUNT(*) FROM ZENTA__USUARIO WHERE SENHA_HASH LIKE "
-                            "'%senha%' OR SALT LIKE '%senha%'")
+    // The password is not in the database in clear.
+    EXPECT_EQ(value(host_.admin(), "SELECT COUNT(*) FROM ZENTA__USUARIO WHERE SENHA_HASH LIKE "
+                                   "'%senha%' OR SALT LIKE '%senha%'")
                   .toInt(),
               0);
 }
 
-TEST_F(SessionTest, NobodyLoggedInHasNoUser) {
-    EXPECT_TRUE(run(admin_, "SELECT USER()").error.startsWith(QStringLiteral("ORA-01012")));
-    EXPECT_EQ(value(admin_, "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 0);
+TEST_P(SessionTest, NobodyLoggedInHasNoUser) {
+    if (!embedded()) {
+        GTEST_SKIP() << "the server has no connection without a user";
+    }
+    EXPECT_TRUE(run(host_.admin(), "SELECT USER()").error.startsWith(QStringLiteral("ORA-01012")));
+    EXPECT_EQ(value(host_.admin(), "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 0);
 }
 
-TEST_F(SessionTest, PermissionsFollowTheDatabaseUser) {
-    sqlite3* ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
-    sqlite3* bruno = session(QStringLiteral("bruno"), QStringLiteral("senha-bruno"));
+TEST_P(SessionTest, PermissionsFollowTheDatabaseUser) {
+    const Db ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const Db bruno = session(QStringLiteral("bruno"), QStringLiteral("senha-bruno"));
     EXPECT_EQ(value(ana, "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 1);
     EXPECT_EQ(value(bruno, "SELECT ZENTA__PERMISSAO_EMPRESA(1)").toInt(), 0);
     EXPECT_EQ(value(bruno, "SELECT ZENTA__PERMISSAO_EMPRESA('2')").toInt(), 1);
     EXPECT_EQ(value(ana, "SELECT ZENTA__PERMISSAO_EMPRESA(NULL)").toInt(), 0);
-    EXPECT_EQ(value(ana, "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM "
-                         "(SELECT CODIGO_EMPRESA FROM ZENTA__EMPRESAS_PERMITIDAS ORDER BY 1)")
-                  .toString(),
-              QStringLiteral("1,2"));
-    EXPECT_EQ(value(bruno, "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM ZENTA__EMPRESAS_PERMITIDAS")
-                  .toString(),
-              QStringLiteral("2"));
+    EXPECT_EQ(column(ana, "SELECT CODIGO_EMPRESA FROM ZENTA__EMPRESAS_PERMITIDAS ORDER BY 1"),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(column(bruno, "SELECT CODIGO_EMPRESA FROM ZENTA__EMPRESAS_PERMITIDAS"),
+              QStringList({"2"}));
 }
 
-TEST_F(SessionTest, CurrentCompanyIsPerSessionAndMustBePermitted) {
-    sqlite3* ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"), 2);
-    sqlite3* bruno = session(QStringLiteral("bruno"), QStringLiteral("senha-bruno"));
+TEST_P(SessionTest, CurrentCompanyIsPerSessionAndMustBePermitted) {
+    const Db ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"), 2);
+    const Db bruno = session(QStringLiteral("bruno"), QStringLiteral("senha-bruno"));
     EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 2);
     EXPECT_EQ(value(bruno, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 0);
 
@@ -82,8 +97,8 @@ TEST_F(SessionTest, CurrentCompanyIsPerSessionAndMustBePermitted) {
     EXPECT_EQ(value(ana, "SELECT ZENTA__PKG_ZENTA__GET_EMPRESA()").toInt(), 1);
 }
 
-TEST_F(SessionTest, CompanyPastTheIntegerRangeOverflows) {
-    sqlite3* ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"), 2);
+TEST_P(SessionTest, CompanyPastTheIntegerRangeOverflows) {
+    const Db ana = session(QStringLiteral("ana"), QStringLiteral("senha-ana"), 2);
     for (const char* sql : {"SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(1e300)",
                             "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(-1e300)",
                             "SELECT ZENTA__PKG_ZENTA__SET_EMPRESA(9e999)",
@@ -98,42 +113,45 @@ class KeyListTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         db_ = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
     }
     Outcome insert(const char* column, const QString& text) {
-        const QByteArray sql =
-            QByteArray("INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, ") + column + ") VALUES (7, ?1)";
-        return run(db_, sql.constData(), {text});
+        return run(db_,
+                   QStringLiteral("INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, %1) VALUES (7, ?1)")
+                       .arg(QLatin1String(column)),
+                   {text});
     }
-    sqlite3* db_ = nullptr;
+    int count(const char* condition, const QVariant& arg) {
+        return value(db_,
+                     QStringLiteral("SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN WHERE %1")
+                         .arg(QLatin1String(condition)),
+                     {arg})
+            .toInt();
+    }
+    Db db_;
 };
 
-TEST_F(KeyListTest, TextsArriveAsDatesAndNumbers) {
+TEST_P(KeyListTest, TextsArriveAsDatesAndNumbers) {
     EXPECT_EQ(insert("DATA", QStringLiteral("15/03/2024")).error, QString());
     EXPECT_EQ(insert("DATA", QStringLiteral("5/3/2024 18:00:00")).error, QString());
     EXPECT_EQ(insert("NUMERO", QStringLiteral("1234,5")).error, QString());
     EXPECT_EQ(insert("NUMERO", QStringLiteral("-42")).error, QString());
     EXPECT_EQ(insert("CARACTER", QStringLiteral("15/03/2024")).error, QString());
 
-    EXPECT_DOUBLE_EQ(value(db_, "SELECT DATA FROM ZENTA__CLAUSULA_IN WHERE rowid = 1").toDouble(),
-                     day(2024, 3, 15));
-    EXPECT_DOUBLE_EQ(value(db_, "SELECT DATA FROM ZENTA__CLAUSULA_IN WHERE rowid = 2").toDouble(),
-                     day(2024, 3, 5) + 0.75);
-    EXPECT_DOUBLE_EQ(value(db_, "SELECT NUMERO FROM ZENTA__CLAUSULA_IN WHERE rowid = 3").toDouble(),
-                     1234.5);
-    EXPECT_EQ(value(db_, "SELECT typeof(NUMERO) || NUMERO FROM ZENTA__CLAUSULA_IN WHERE rowid = 4")
-                  .toString(),
-              QStringLiteral("integer-42"));
-    EXPECT_EQ(value(db_, "SELECT CARACTER FROM ZENTA__CLAUSULA_IN WHERE rowid = 5").toString(),
-              QStringLiteral("15/03/2024"));
     // The converted values are real dates and numbers: the report's subqueries match them.
-    EXPECT_EQ(
-        value(db_, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN WHERE DATA = ?1", {day(2024, 3, 15)})
-            .toInt(),
-        1);
+    EXPECT_EQ(count("DATA = ?1", at(2024, 3, 15)), 1);
+    EXPECT_EQ(count("DATA = ?1", QDateTime(QDate(2024, 3, 5), QTime(18, 0))), 1);
+    EXPECT_EQ(count("NUMERO = ?1", 1234.5), 1);
+    EXPECT_EQ(count("NUMERO < ?1", 0), 1);
+    EXPECT_EQ(count("NUMERO IN (SELECT -42 FROM ZENTA__CLAUSULA_IN) AND CHAVE = ?1", 7), 1);
+    EXPECT_EQ(count("CARACTER = ?1", QStringLiteral("15/03/2024")), 1);
+    EXPECT_EQ(count("CHAVE = ?1", 7), 5);
 }
 
-TEST_F(KeyListTest, FailedConversionLeavesNothingBehind) {
+TEST_P(KeyListTest, FailedConversionLeavesNothingBehind) {
     struct {
         const char* name;
         const char* sql;
@@ -162,7 +180,7 @@ TEST_F(KeyListTest, FailedConversionLeavesNothingBehind) {
     }
 }
 
-TEST_F(KeyListTest, NumbersFollowTheSessionsNumericCharacters) {
+TEST_P(KeyListTest, NumbersFollowTheSessionsNumericCharacters) {
     value(db_, "SELECT ZENTA__SET_NLS_PARAMETERS('.,')");
     EXPECT_EQ(insert("NUMERO", QStringLiteral("2,5")).error.left(9), QStringLiteral("ORA-01722"));
     value(db_, "SELECT ZENTA__SET_NLS_PARAMETERS()");
@@ -170,17 +188,16 @@ TEST_F(KeyListTest, NumbersFollowTheSessionsNumericCharacters) {
     EXPECT_DOUBLE_EQ(value(db_, "SELECT NUMERO FROM ZENTA__CLAUSULA_IN").toDouble(), 2.5);
 }
 
-TEST_F(SessionTest, SessionTablesBelongToTheirConnection) {
-    sqlite3* first = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
-    sqlite3* second = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
-    hostdb::writeSessionParameters(first, {{QStringLiteral("USER NAME"), QStringLiteral("ANA")},
-                                           {QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
+TEST_P(SessionTest, SessionTablesBelongToTheirConnection) {
+    const Db first = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const Db second = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    host_.writeSessionParameters(first, {{QStringLiteral("USER NAME"), QStringLiteral("ANA")},
+                                         {QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
     value(first, "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 1)");
 
-    EXPECT_EQ(value(first, "SELECT GROUP_CONCAT(NAME || '=' || C_VALUE, ';') FROM "
-                           "(SELECT * FROM ZENTA__ZENTA_SESSION ORDER BY N_VALUE)")
-                  .toString(),
-              QStringLiteral("*BDE*USER NAME=ANA;*BDE*LANGUAGE=3"));
+    EXPECT_EQ(column(first, "SELECT NAME || '=' || C_VALUE FROM ZENTA__ZENTA_SESSION "
+                            "ORDER BY N_VALUE"),
+              QStringList({"*BDE*USER NAME=ANA", "*BDE*LANGUAGE=3"}));
     EXPECT_EQ(value(first, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN").toInt(), 1);
     EXPECT_EQ(value(second, "SELECT COUNT(*) FROM ZENTA__ZENTA_SESSION").toInt(), 0);
     EXPECT_EQ(value(second, "SELECT COUNT(*) FROM ZENTA__CLAUSULA_IN").toInt(), 0);
@@ -192,15 +209,20 @@ struct CatalogueCase {
     const char* expected; // nullptr: no user text
 };
 
-class CatalogueTest : public SessionTest, public ::testing::WithParamInterface<CatalogueCase> {};
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CatalogueTest : public HostDbTestOn<std::tuple<Engine, CatalogueCase>> {};
 
 TEST_P(CatalogueTest, GivesTheUserText) {
-    sqlite3* db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
-    const QVariant text =
-        value(db, "SELECT ZENTA__PKG_ERRO__MENSAGEM_ERRO(?1)",
-              {GetParam().message ? QVariant(QString::fromUtf8(GetParam().message)) : QVariant()});
-    if (GetParam().expected) {
-        EXPECT_EQ(text.toString(), QString::fromUtf8(GetParam().expected));
+    host_.addUser(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const Db db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const CatalogueCase& c = std::get<1>(GetParam());
+    const QVariant text = value(db, "SELECT ZENTA__PKG_ERRO__MENSAGEM_ERRO(?1)",
+                                {c.message ? QVariant(QString::fromUtf8(c.message)) : QVariant()});
+    if (c.expected) {
+        EXPECT_EQ(text.toString(), QString::fromUtf8(c.expected));
     } else {
         EXPECT_TRUE(text.isNull()) << text.toString().toStdString();
     }
@@ -208,21 +230,23 @@ TEST_P(CatalogueTest, GivesTheUserText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, CatalogueTest,
-    ::testing::Values(
-        CatalogueCase{"UniqueKey", "ORA-00001: unique constraint (ZENTA.PK_X) violated",
-                      "Registro já cadastrado.\nVerifique os dados informados."},
-        CatalogueCase{"InsideLongerText", "Erro ao gravar: ORA-02292: integrity constraint",
-                      "Este registro possui registros dependentes e não pode ser excluído."},
-        CatalogueCase{"DateFamily", "ORA-01843: not a valid month",
-                      "Data inválida.\nInforme a data no formato dd/mm/aaaa."},
-        CatalogueCase{"UnknownGivesItself", "ORA-12345: something else",
-                      "ORA-12345: something else"},
-        CatalogueCase{"ApplicationText", "Índice inválido !", "Índice inválido !"},
-        CatalogueCase{"CaseMatters", "ora-00001: unique constraint",
-                      "ora-00001: unique constraint"},
-        CatalogueCase{"Null", nullptr, nullptr}),
-    [](const ::testing::TestParamInfo<CatalogueCase>& info) {
-        return std::string(info.param.name);
+    ::testing::Combine(
+        kEngines,
+        ::testing::Values(
+            CatalogueCase{"UniqueKey", "ORA-00001: unique constraint (ZENTA.PK_X) violated",
+                          "Registro já cadastrado.\nVerifique os dados informados."},
+            CatalogueCase{"InsideLongerText", "Erro ao gravar: ORA-02292: integrity constraint",
+                          "Este registro possui registros dependentes e não pode ser excluído."},
+            CatalogueCase{"DateFamily", "ORA-01843: not a valid month",
+                          "Data inválida.\nInforme a data no formato dd/mm/aaaa."},
+            CatalogueCase{"UnknownGivesItself", "ORA-12345: something else",
+                          "ORA-12345: something else"},
+            CatalogueCase{"ApplicationText", "Índice inválido !", "Índice inválido !"},
+            CatalogueCase{"CaseMatters", "ora-00001: unique constraint",
+                          "ora-00001: unique constraint"},
+            CatalogueCase{"Null", nullptr, nullptr})),
+    [](const ::testing::TestParamInfo<std::tuple<Engine, CatalogueCase>>& info) {
+        return engineName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
 
 double nowAsDayNumber() {
@@ -230,20 +254,20 @@ double nowAsDayNumber() {
     return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-TEST_F(SessionTest, ServerClockIsSetApartFromTheWorkstationClock) {
-    sqlite3* db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+TEST_P(SessionTest, ServerClockIsSetApartFromTheWorkstationClock) {
+    const Db db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
     const double tolerance = 5.0 / 86400; // seconds pass while the test runs
 
     EXPECT_NEAR(value(db, "SELECT SYSDATE()").toDouble(), nowAsDayNumber(), tolerance);
 
-    hostdb::setServerClockOffset(admin_, -3 * 3600);
+    host_.setServerClockOffset(-3 * 3600);
     EXPECT_NEAR(value(db, "SELECT SYSDATE()").toDouble(), nowAsDayNumber() - 0.125, tolerance);
 
     const QDateTime fixed(QDate(2024, 3, 15), QTime(14, 30, 15));
-    hostdb::setServerClockFixed(admin_, fixed);
+    host_.setServerClockFixed(fixed);
     EXPECT_DOUBLE_EQ(value(db, "SELECT SYSDATE()").toDouble(), day(2024, 3, 15) + 52215.0 / 86400);
 
-    hostdb::resetServerClock(admin_);
+    host_.resetServerClock();
     const double now = value(db, "SELECT SYSDATE()").toDouble();
     EXPECT_NEAR(now, nowAsDayNumber(), tolerance);
     // The server's clock has whole seconds.
@@ -252,8 +276,12 @@ TEST_F(SessionTest, ServerClockIsSetApartFromTheWorkstationClock) {
 }
 
 // The extension keeps its statements prepared between calls; closing must still work.
-TEST_F(SessionTest, ConnectionClosesAfterTheRoutinesRan) {
-    sqlite3* db = hostdb::openSession(path_, QStringLiteral("ana"), QStringLiteral("senha-ana"), 1);
+TEST_P(SessionTest, ConnectionClosesAfterTheRoutinesRan) {
+    if (!embedded()) {
+        GTEST_SKIP() << "the embedded server's prepared statements";
+    }
+    sqlite3* db =
+        hostdb::openSession(host_.path(), QStringLiteral("ana"), QStringLiteral("senha-ana"), 1);
     value(db, "SELECT SYSDATE(), ZENTA__PERMISSAO_EMPRESA(1), "
               "ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(1, 45000)");
     // A rolled-back schema change resets the session's schemas, which disconnects the session's
@@ -262,5 +290,8 @@ TEST_F(SessionTest, ConnectionClosesAfterTheRoutinesRan) {
     value(db, "SELECT ZENTA_FIN__PKG_CHEQUE_PRE__VALOR_ABERTO(1, 45000), SYSDATE()");
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionTest, kEngines, engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, KeyListTest, kEngines, engineTestName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "schema_sql.h"
 #include "support_pg_sql.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -179,6 +180,20 @@ PGconn* openSession(const QString& uri, const QString& user, const QString& pass
         throw;
     }
     return connection;
+}
+
+QString serverStatement(const QString& embeddedSql) {
+    static const QRegularExpression sessionTable(
+        QStringLiteral("\\b(ZENTA)\\.(ZENTA_SESSION|CLAUSULA_IN)\\b|"
+                       "\\b(ZENTA_FIS)\\.(INCONSISTENCIA_CONTABILIZACAO)\\b"));
+    static const QRegularExpression sysdate(QStringLiteral("\\bSYSDATE\\(\\)"));
+    static const QRegularExpression user(QStringLiteral("\\bUSER\\(\\)"));
+    static const QRegularExpression placeholder(QStringLiteral("\\?(\\d+)"));
+    QString sql = qualifiedName(embeddedSql);
+    sql.replace(sessionTable, QStringLiteral("pg_temp.\\1\\3__\\2\\4"));
+    sql.replace(sysdate, QStringLiteral("corvanta.sysdate()"));
+    sql.replace(user, QStringLiteral("corvanta.usuario()"));
+    return sql.replace(placeholder, QStringLiteral("$\\1"));
 }
 
 void closeConnection(PGconn* connection) {

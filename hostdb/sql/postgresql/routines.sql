@@ -96,7 +96,7 @@ CREATE TYPE corvanta.valores_titulo AS (
 
 -- A title's values at a date (hostdb/README.md, finance rules); NULL for an unknown title.
 CREATE FUNCTION corvanta.valores_titulo(titulo numeric, em timestamp)
-RETURNS corvanta.valores_titulo LANGUAGE plpgsql STABLE AS $$
+RETURNS corvanta.valores_titulo LANGUAGE plpgsql STABLE STRICT AS $$
 DECLARE
     t record;
     v corvanta.valores_titulo;
@@ -146,42 +146,42 @@ BEGIN
 END $$;
 
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_aberto(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT (corvanta.valores_titulo(titulo, em)).aberto $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).aberto $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_recebido(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT (corvanta.valores_titulo(titulo, em)).recebido $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).recebido $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_multa(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT (corvanta.valores_titulo(titulo, em)).multa $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).multa $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_mora(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT (corvanta.valores_titulo(titulo, em)).mora $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).mora $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_desconto(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT (corvanta.valores_titulo(titulo, em)).desconto $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).desconto $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_atualizado(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT round(v.aberto + v.multa + v.mora - v.desconto, 2)
       FROM (SELECT (corvanta.valores_titulo(titulo, em)).*) v $$;
 
 -- A pre-dated cheque is open, for its whole value, until it is written off; it carries no
 -- surcharges. NULL for an unknown cheque.
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_aberto(cheque numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT CASE WHEN c.data_baixa <= em THEN 0 ELSE round(c.valor, 2) END
       FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = cheque $$;
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_recebido(cheque numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT CASE WHEN c.data_baixa <= em THEN round(c.valor, 2) ELSE 0 END
       FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = cheque $$;
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_atualizado(cheque numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT zenta_fin.pkg_cheque_pre__valor_aberto(cheque, em) $$;
 
 CREATE FUNCTION zenta_fin.pkg_cliente__limite_credito(cliente numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT coalesce(c.limite_credito, 0) FROM zenta_fin.cliente c WHERE c.codigo_cliente = cliente $$;
 
 -- "BORDERÔ 1 - BANCO 341 ITAÚ UNIBANCO S.A. - CARTEIRA 109 - 01/05/2024", or
 -- "BORDERÔ 2 - FACTORING ALFA ... - TAXA 3,20% - 16/05/2024"; NULL for an unknown key.
 CREATE FUNCTION zenta_fin.negociado_bordero(bordero numeric)
-RETURNS text LANGUAGE sql STABLE AS $$
+RETURNS text LANGUAGE sql STABLE STRICT AS $$
     SELECT 'BORDERÔ ' || b.sequencial_bordero
         || CASE WHEN b.codigo_factoring IS NOT NULL
                 THEN ' - FACTORING ' || coalesce(f.nome, '')

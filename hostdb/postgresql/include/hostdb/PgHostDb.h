@@ -65,6 +65,11 @@ void setServerClockOffset(PGconn* connection, qint64 seconds);
 void setServerClockFixed(PGconn* connection, const QDateTime& at);
 void resetServerClock(PGconn* connection);
 
+// A statement written for the embedded database, with the server's names: flattened names become
+// schema-qualified ones, the session tables pg_temp's, SYSDATE() and USER() the support schema's
+// functions, "?N" placeholders "$N". For tools and tests that speak to both engines in one text.
+QString serverStatement(const QString& embeddedSql);
+
 // The parameters a host hands to the library, into the session's ZENTA.ZENTA_SESSION.
 void writeSessionParameters(PGconn* connection, const QList<QPair<QString, QString>>& parameters);
 
