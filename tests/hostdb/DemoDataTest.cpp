@@ -6,6 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QImage>
+#include <QLocale>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -197,5 +200,212 @@ TEST_F(DemoDataTest, DemoUsersLogInAndTheAccountingOfTheAnchorDayFails) {
         << accounting.error.toStdString();
     hostdb::closeConnection(db);
 }
+
+// The same generator on both engines: every table holds the same rows, value for value, from the
+// same seed and anchor (the users' password columns aside: the server keeps passwords itself).
+QString canonical(double number) {
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// Each table's rows as canonical texts, in key order, by table name.
+using Contents = std::map<QString, QStringList>;
+
+QString tableSelect(const QString& table) {
+    return table == QLatin1String("ZENTA__USUARIO")
+               ? QStringLiteral("SELECT USERNAME, NOME FROM ZENTA__USUARIO ORDER BY 1")
+               : QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table);
+}
+
+Contents sqliteContents(sqlite3* db, QStringList* tables) {
+    Contents contents;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+                       "'sqlite%' ORDER BY name",
+                       -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        *tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    }
+    sqlite3_finalize(list);
+    for (const QString& table : *tables) {
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, tableSelect(table).toUtf8().constData(), -1, &rows, nullptr);
+        QStringList& lines = contents[table];
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                switch (sqlite3_column_type(rows, c)) {
+                case SQLITE_NULL:
+                    values << QStringLiteral("NULL");
+                    break;
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    values << canonical(sqlite3_column_double(rows, c));
+                    break;
+                case SQLITE_BLOB:
+                    values << QString::fromLatin1(
+                        QByteArray(static_cast<const char*>(sqlite3_column_blob(rows, c)),
+                                   sqlite3_column_bytes(rows, c))
+                            .toHex());
+                    break;
+                default:
+                    values << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(rows, c)));
+                }
+            }
+            lines << values.join(u'|');
+        }
+        sqlite3_finalize(rows);
+    }
+    return contents;
+}
+
+Contents serverContents(PGconn* db, const QStringList& tables) {
+    Contents contents;
+    for (const QString& table : tables) {
+        PGresult* result =
+            PQexec(db, hostdb::pg::serverStatement(tableSelect(table)).toUtf8().constData());
+        EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << table << PQresultErrorMessage(result);
+        QStringList& lines = contents[table];
+        for (int row = 0; row < PQntuples(result); ++row) {
+            QStringList values;
+            for (int c = 0; c < PQnfields(result); ++c) {
+                if (PQgetisnull(result, row, c)) {
+                    values << QStringLiteral("NULL");
+                    continue;
+                }
+                const QString text = QString::fromUtf8(PQgetvalue(result, row, c));
+                switch (PQftype(result, c)) {
+                case 17: // bytea, as \x and hex digits
+                    values << text.mid(2);
+                    break;
+                case 1114: // timestamp: the day number
+                case 20:
+                case 21:
+                case 23:
+                case 1700: {
+                    const QVariant v = pgValue(result, row, c);
+                    values << canonical(v.toDouble());
+                    break;
+                }
+                default:
+                    values << text;
+                }
+            }
+            lines << values.join(u'|');
+        }
+        PQclear(result);
+    }
+    return contents;
+}
+
+TEST(DemoDataOnBothEngines, SameSeedGivesTheSameRows) {
+    const auto cluster = pgCluster();
+    if (!cluster) {
+        GTEST_SKIP() << "no PostgreSQL cluster (the tests run on one under CTest)";
+    }
+    hostdb::DemoOptions options = smallDemo(11);
+    options.titles = 400;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    hostdb::createDemoDatabase(path, options);
+    const QString uri =
+        cluster->uriFor(QStringLiteral("hostdb_demo_%1").arg(QCoreApplication::applicationPid()));
+    hostdb::pg::createDemoDatabase(uri, cluster->superuserPassword, options);
+    struct Drop {
+        QString uri, password;
+        ~Drop() { hostdb::pg::dropDatabase(uri, password); }
+    } drop{uri, cluster->superuserPassword};
+
+    sqlite3* lite = hostdb::openConnection(path);
+    QStringList tables;
+    const Contents embedded = sqliteContents(lite, &tables);
+    hostdb::closeConnection(lite);
+    PGconn* pg = hostdb::pg::connect(uri, {}, cluster->superuserPassword);
+    const Contents server = serverContents(pg, tables);
+    hostdb::pg::closeConnection(pg);
+
+    ASSERT_GE(tables.size(), 30);
+    for (const QString& table : tables) {
+        const QStringList& expected = embedded.at(table);
+        const QStringList& actual = server.at(table);
+        EXPECT_EQ(actual.size(), expected.size()) << table;
+        QCryptographicHash a(QCryptographicHash::Sha256), b(QCryptographicHash::Sha256);
+        a.addData(expected.join(u'\n').toUtf8());
+        b.addData(actual.join(u'\n').toUtf8());
+        if (a.result() != b.result()) {
+            // The first row that differs says why.
+            for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+                if (expected.at(i) != actual.at(i)) {
+                    ADD_FAILURE() << table << " row " << i << ": " << expected.at(i) << " vs "
+                                  << actual.at(i);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The demo users on either engine: each logs in with the demo password, a wrong one is refused,
+// and the restricted user sees only his regions through the same tables.
+class DemoUsersTest : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(DemoUsersTest, LogInAndSeeTheirRegions) {
+    const hostdb::DemoOptions options = smallDemo(5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    std::optional<PgCluster> cluster;
+    QString uri;
+    if (GetParam() == Engine::Sqlite) {
+        hostdb::createDemoDatabase(path, options);
+    } else {
+        cluster = pgCluster();
+        if (!cluster) {
+            GTEST_SKIP() << "no PostgreSQL cluster (the tests run on one under CTest)";
+        }
+        uri = cluster->uriFor(
+            QStringLiteral("hostdb_users_%1").arg(QCoreApplication::applicationPid()));
+        hostdb::pg::createDemoDatabase(uri, cluster->superuserPassword, options);
+    }
+    const auto open = [&](const QString& user, const QString& password) {
+        Db db;
+        if (uri.isEmpty()) {
+            db.lite = hostdb::openSession(path, user, password, 1);
+        } else {
+            db.pg = hostdb::pg::openSession(uri, user, password, 1);
+        }
+        return db;
+    };
+    const auto close = [](const Db& db) {
+        hostdb::closeConnection(db.lite);
+        hostdb::pg::closeConnection(db.pg);
+    };
+    for (const QString& user : hostdb::demoUsers()) {
+        const Db db = open(user, options.password);
+        EXPECT_EQ(value(db, "SELECT USER()").toString(), user);
+        close(db);
+        EXPECT_THROW(open(user, QStringLiteral("senha-errada")), hostdb::HostDbError) << user;
+    }
+    const Db seller = open(QStringLiteral("VENDEDOR"), options.password);
+    EXPECT_EQ(column(seller, "SELECT DISTINCT C.SEQUENCIAL_REGIAO_VENDA FROM ZENTA_FIN__CLIENTE C "
+                             "JOIN ZENTA_FIN__REGIAO_USUARIO R "
+                             "ON R.SEQUENCIAL_REGIAO_VENDA = C.SEQUENCIAL_REGIAO_VENDA "
+                             "WHERE R.USUARIO = USER() ORDER BY 1"),
+              QStringList({"1", "2"}));
+    if (seller.pg) {
+        // On the server the demo users read; they write nothing but their session's tables.
+        EXPECT_FALSE(run(seller, "DELETE FROM ZENTA_FIN__TITULO_RECEBER").error.isEmpty());
+        EXPECT_FALSE(run(seller, "SELECT * FROM ZENTA__USUARIO").error.isEmpty());
+        EXPECT_EQ(
+            run(seller, "INSERT INTO ZENTA__CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, '2,5')").error,
+            QString());
+    }
+    close(seller);
+    if (!uri.isEmpty()) {
+        hostdb::pg::dropDatabase(uri, cluster->superuserPassword);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoUsersTest, kEngines, engineTestName);
 
 } // namespace
