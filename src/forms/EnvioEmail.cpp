@@ -27,6 +27,7 @@ bool EntregaAoEmail(const QString& arquivo, const QString& assunto, int lingua, 
                             QStringLiteral("--attach"), arquivo});
     processo->setStandardInputFile(QProcess::nullDevice());
     processo->setStandardOutputFile(QProcess::nullDevice());
+    processo->setStandardErrorFile(QProcess::nullDevice());
     processo->start();
     if (!processo->waitForStarted()) {
         if (falha != nullptr)
@@ -35,9 +36,6 @@ bool EntregaAoEmail(const QString& arquivo, const QString& assunto, int lingua, 
         return false;
     }
     if (!processo->waitForFinished(kEsperaMs) && processo->state() == QProcess::Running) {
-        // What it still writes is read and dropped, so that its error output never fills up.
-        QObject::connect(processo, &QProcess::readyReadStandardError, processo,
-                         [processo] { processo->readAllStandardError(); });
         QObject::connect(processo, &QProcess::finished, processo, &QObject::deleteLater);
         return true;
     }
@@ -48,12 +46,6 @@ bool EntregaAoEmail(const QString& arquivo, const QString& assunto, int lingua, 
             i18n::outputText(i18n::OutputText::MailExitCode, lingua)
                 .arg(programa)
                 .arg(processo->exitStatus() == QProcess::NormalExit ? processo->exitCode() : -1);
-        // xdg-email's last line says what failed; the lines before it name every fallback it
-        // tried.
-        const QStringList linhas = QString::fromLocal8Bit(processo->readAllStandardError())
-                                       .split(u'\n', Qt::SkipEmptyParts);
-        if (!linhas.isEmpty())
-            *falha += u'\n' + linhas.last().trimmed();
     }
     delete processo;
     return entregue;

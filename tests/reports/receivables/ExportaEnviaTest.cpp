@@ -98,17 +98,19 @@ protected:
 
     void clica(QToolButton* botao) { QTest::mouseClick(botao, Qt::LeftButton); }
 
-    // A stand-in mail program: writes its arguments, one a line, beside itself, and what is
-    // given to stderr, and ends with `status`.
-    QString programaEmail(int status, const QString& erro = {}) {
+    // A stand-in mail program: writes its arguments, one a line, beside itself, complains on
+    // stderr as xdg-email does, and ends with `status`.
+    QString programaEmail(int status) {
         const QString script = caminho(QStringLiteral("correio.sh"));
         QFile arquivo(script);
         EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\necho '%2' >&2\n"
-                                     "exit %3\n")
-                          .arg(caminho(QStringLiteral("argumentos")), erro)
-                          .arg(status)
-                          .toUtf8());
+        arquivo.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\necho 'xdg-email: no method "
+                           "available for opening mailto:?attach=...' >&2\n"
+                           "exit %2\n")
+                .arg(caminho(QStringLiteral("argumentos")))
+                .arg(status)
+                .toUtf8());
         arquivo.close();
         arquivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return script;
@@ -272,15 +274,15 @@ TEST_F(ExportaEnvia, EnviaHandsThePdfToTheMailProgram) {
 TEST_F(ExportaEnvia, WithoutAMailProgramEnviaOffersToSaveThePdf) {
     titulo(1, "T-1", "10/06/2024", 1000);
     // A program that fails as xdg-email does without a mail program; the user saves instead.
-    qputenv("CORVANTA_MAIL_PROGRAM",
-            programaEmail(3, QStringLiteral("xdg-email: no method available")).toLocal8Bit());
+    qputenv("CORVANTA_MAIL_PROGRAM", programaEmail(3).toLocal8Bit());
     escolha = caminho("salvo.pdf");
     clica(janela->B_Envia);
     ASSERT_EQ(caixas.size(), 1);
     EXPECT_TRUE(caixas[0].startsWith(
         QStringLiteral("Não foi possível abrir o programa de e-mail para enviar o relatório.")));
     EXPECT_TRUE(caixas[0].contains(QStringLiteral("(código 3)")));
-    EXPECT_TRUE(caixas[0].contains(QStringLiteral("xdg-email: no method available")));
+    // The program's own complaint is for technicians: it carries the whole encoded mailto address.
+    EXPECT_FALSE(caixas[0].contains(QStringLiteral("xdg-email:")));
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_EQ(dialogos[0].titulo, QStringLiteral("Gravar relatório em PDF"));
     EXPECT_EQ(dialogos[0].filtros, QStringList{"Documento PDF (*.pdf)"});
