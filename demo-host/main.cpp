@@ -6,6 +6,7 @@
 
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDb.h"
+#include "hostdb/PgHostDb.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <memory>
 
@@ -51,8 +53,11 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("Demo host of the receivables report library."));
     parser.addHelpOption();
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Host database file."),
-                                      QStringLiteral("file"), QStringLiteral("demo/demo.db"));
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"),
+        QStringLiteral("Host database: a file, or a postgresql:// URI of a database on a server "
+                       "(made with corvanta-db create)."),
+        QStringLiteral("file|uri"), QStringLiteral("demo/demo.db"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
                                         QStringLiteral("user"), QStringLiteral("GERENTE"));
     const QCommandLineOption companyOption(QStringLiteral("company"),
@@ -90,43 +95,73 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The host's open connection: a sqlite3* on the embedded database, a PGconn* on a server.
+    const bool server = hostdb::pg::isServerUri(file);
     sqlite3* database = nullptr;
+    PGconn* serverConnection = nullptr;
+    const auto closeDatabase = [&] {
+        hostdb::closeConnection(database);
+        hostdb::pg::closeConnection(serverConnection);
+    };
+    const QList<QPair<QString, QString>> sessionParameters = {
+        {QStringLiteral("SERVER NAME"), server ? hostdb::pg::printableUri(file) : file},
+        {QStringLiteral("USER NAME"), parser.value(userOption).toUpper()},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+        {QStringLiteral("LANGUAGE"), parser.value(languageOption)}};
     try {
-        if (!QFileInfo::exists(file)) {
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            hostdb::DemoOptions options;
-            options.titles = titles;
-            options.password = password;
-            hostdb::createDemoDatabase(file, options);
+        if (server) {
+            serverConnection =
+                hostdb::pg::openSession(file, parser.value(userOption), password, company);
+            hostdb::pg::writeSessionParameters(serverConnection, sessionParameters);
+        } else {
+            if (!QFileInfo::exists(file)) {
+                QDir().mkpath(QFileInfo(file).absolutePath());
+                hostdb::DemoOptions options;
+                options.titles = titles;
+                options.password = password;
+                hostdb::createDemoDatabase(file, options);
+            }
+            database = hostdb::openSession(file, parser.value(userOption), password, company);
+            hostdb::writeSessionParameters(database, sessionParameters);
         }
-        database = hostdb::openSession(file, parser.value(userOption), password, company);
-        hostdb::writeSessionParameters(
-            database, {{QStringLiteral("SERVER NAME"), file},
-                       {QStringLiteral("USER NAME"), parser.value(userOption).toUpper()},
-                       {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
-                       {QStringLiteral("LANGUAGE"), parser.value(languageOption)}});
     } catch (const hostdb::HostDbError& e) {
         std::fprintf(stderr, "corvanta-host: %s\n", e.message().toLocal8Bit().constData());
-        hostdb::closeConnection(database);
+        closeDatabase();
         return 1;
     }
+
+    // The library learns the engine of the handle from its settings: on a server, unless the
+    // host names a settings file of its own, a settings file of this run says POSTGRESQL.
+    QTemporaryFile serverSettings;
+    if (server && qEnvironmentVariableIsEmpty("CORVANTA_TITULOSRECEBER_SETTINGS")) {
+        if (!serverSettings.open()) {
+            std::fprintf(stderr, "corvanta-host: cannot write the library's settings\n");
+            closeDatabase();
+            return 1;
+        }
+        serverSettings.write("[Database]\nDriver=POSTGRESQL\n");
+        serverSettings.flush();
+        qputenv("CORVANTA_TITULOSRECEBER_SETTINGS", QFile::encodeName(serverSettings.fileName()));
+    }
+    void* handle = server ? static_cast<void*>(serverConnection) : static_cast<void*>(database);
 
     int exitCode = 0;
     {
         LibraryBinding library(parser.value(libraryOption));
         if (!library.isLoaded()) {
             std::fprintf(stderr, "corvanta-host: %s\n", library.error().toLocal8Bit().constData());
-            hostdb::closeConnection(database);
+            closeDatabase();
             return 1;
         }
-        if (!library.dbSync(database)) {
+        if (!library.dbSync(handle)) {
             QMessageBox::critical(nullptr, QStringLiteral("corvanta-host"), library.error());
             exitCode = 1;
         } else {
             QMainWindow window;
             window.setWindowTitle(
                 QStringLiteral("Corvanta — %1 (%2)")
-                    .arg(QFileInfo(file).fileName(), parser.value(userOption).toUpper()));
+                    .arg(server ? hostdb::pg::printableUri(file) : QFileInfo(file).fileName(),
+                         parser.value(userOption).toUpper()));
             auto* menu = window.menuBar()->addMenu(QStringLiteral("&Financeiro"));
             auto report = [&](bool modal) {
                 if (!library.openReport(modal)) {
@@ -151,6 +186,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "corvanta-host: %s\n", library.error().toLocal8Bit().constData());
         }
     }
-    hostdb::closeConnection(database);
+    closeDatabase();
     return exitCode;
 }

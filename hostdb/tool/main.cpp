@@ -232,10 +232,11 @@ int query(const QStringList& words) {
     try {
         db::Connection connection(QStringLiteral("corvanta-db"),
                                   server ? QStringLiteral("POSTGRESQL") : QStringLiteral("ORACLE"));
+        // The server names roles in lower case, as it folds unquoted names.
         connection.setParams(
             server
                 ? QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3")
-                      .arg(arguments->file, user, password(*arguments))
+                      .arg(arguments->file, user.trimmed().toLower(), password(*arguments))
                 : QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nEXTENSION=%4")
                       .arg(arguments->file, user, password(*arguments), hostdb::extensionPath()));
         connection.open();
