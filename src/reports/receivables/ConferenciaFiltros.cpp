@@ -5,14 +5,6 @@
 
 namespace {
 
-// The user's sales regions, for the regional form of the checks.
-const QString kRegioesUsuario = QStringLiteral(
-    "(SELECT U.SEQUENCIAL_REGIAO_VENDA FROM ZENTA_FIN.REGIAO_USUARIO U WHERE U.USUARIO = USER)");
-
-bool textoVazio(const QString& texto) {
-    return texto.isEmpty() || texto == QLatin1String("0");
-}
-
 QString nome(const char* tabela, const char* coluna, const char* chave, const QVariant& valor) {
     return BuscaValor(QString::fromLatin1(tabela), QString::fromLatin1(coluna),
                       QString::fromLatin1(chave), QString(), valor)
@@ -24,6 +16,10 @@ QString nome(const char* tabela, const char* coluna, const char* chave, const QV
 }
 
 } // namespace
+
+bool DocumentoVazio(const QString& texto) {
+    return texto.isEmpty() || texto == QLatin1String("0");
+}
 
 bool FormaRegional(db::Query& permissaoUsuario) {
     permissaoUsuario.close();
@@ -80,7 +76,7 @@ QString NomeAgente(qint64 agente, qint64 regiao, bool regional) {
 }
 
 QString NomeMatriz(const QString& cnpj, bool regional) {
-    if (textoVazio(cnpj))
+    if (DocumentoVazio(cnpj))
         return kMarcaTodos;
     db::Query q(kConexaoBanco);
     QString sql = QStringLiteral(
@@ -105,7 +101,7 @@ QString NomeMatriz(const QString& cnpj, bool regional) {
 }
 
 QString NomeCliente(const QString& cgc, bool regional) {
-    if (textoVazio(cgc))
+    if (DocumentoVazio(cgc))
         return kMarcaTodos;
     if (!regional)
         return nome("ZENTA_FIN.CLIENTE", "RAZAO_SOCIAL", "CGC", cgc);
@@ -164,11 +160,9 @@ bool BorderoExiste(qint64 bordero) {
     if (bordero == 0)
         return true;
     db::Query q(kConexaoBanco);
-    q.setSqlText(QStringLiteral(
-        "SELECT a.sequencial_bordero FROM zenta_fin.bordero a WHERE "
-        "(a.codigo_empresa IN (SELECT K.NUMERO FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2) "
-        "OR NOT EXISTS (SELECT 1 FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2)) "
-        "AND a.sequencial_bordero = :SEQUENCIAL_BORDERO"));
+    q.setSqlText(QStringLiteral("SELECT a.sequencial_bordero FROM zenta_fin.bordero a WHERE ") +
+                 kBorderosEmpresasListadas +
+                 QStringLiteral(" AND a.sequencial_bordero = :SEQUENCIAL_BORDERO"));
     q.param(QStringLiteral("SEQUENCIAL_BORDERO")).setInteger(bordero);
     q.open();
     return !q.eof();

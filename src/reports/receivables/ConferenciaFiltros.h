@@ -19,6 +19,19 @@
 inline const QString kMarcaTodas = QStringLiteral("< Todas >");
 inline const QString kMarcaTodos = QStringLiteral("< Todos >");
 
+// The user's sales regions, as a subquery for the regional form of the checks and searches.
+inline const QString kRegioesUsuario = QStringLiteral(
+    "(SELECT U.SEQUENCIAL_REGIAO_VENDA FROM ZENTA_FIN.REGIAO_USUARIO U WHERE U.USUARIO = USER)");
+
+// The bordereaux (table alias `a`) of the companies of key 2 of the key-list table, or of every
+// company while the key is empty: the ones the bordereau field accepts and its search offers.
+inline const QString kBorderosEmpresasListadas = QStringLiteral(
+    "(a.codigo_empresa IN (SELECT K.NUMERO FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2) "
+    "OR NOT EXISTS (SELECT 1 FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2))");
+
+// Whether a tax-number field names nobody (empty or "0"), and so stands for all.
+bool DocumentoVazio(const QString& texto);
+
 // A bordereau number that is not found. The panel warns, sets the number back to 0 and goes on.
 inline const QString kBorderoNaoEncontrado =
     QStringLiteral("Bôrdero não encontrado. Por favor Verifique!");

@@ -1,5 +1,7 @@
 #include "U_RTituloReceberAberto.h"
 
+#include "ConferenciaFiltros.h"
+
 #include "errors/ExceptionHandling.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "session/LibraryError.h"
@@ -20,25 +22,9 @@
 
 namespace {
 
-const QString kTodas = QStringLiteral("< Todas >");
-const QString kTodos = QStringLiteral("< Todos >");
-
-// The user's sales regions, for the regional form of the searches and checks.
-const QString kRegioesUsuario = QStringLiteral(
-    "(SELECT U.SEQUENCIAL_REGIAO_VENDA FROM ZENTA_FIN.REGIAO_USUARIO U WHERE U.USUARIO = USER)");
-
-// The companies of the key-list table's key 2, or every company when the key is empty.
-const QString kEmpresasListadas = QStringLiteral(
-    "(a.codigo_empresa IN (SELECT K.NUMERO FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2) "
-    "OR NOT EXISTS (SELECT 1 FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2))");
-
 // The code of a numeric field, as an integer: 0 when the field is empty.
 qint64 codigo(const TNumEdit* campo) {
     return static_cast<qint64>(std::trunc(campo->value()));
-}
-
-bool textoVazio(const QString& texto) {
-    return texto.isEmpty() || texto == QLatin1String("0");
 }
 
 // A text as an SQL string literal; doubling the quotes keeps any text inside the literal.
@@ -170,7 +156,7 @@ void TF_RTituloReceberAberto::NomeiaEmpresas() {
         nomes << (nome.isEmpty() ? QString::number(empresa)
                                  : QStringLiteral("%1 - %2").arg(empresa).arg(nome));
     }
-    const QString texto = nomes.isEmpty() ? kTodas : nomes.join(u'\n');
+    const QString texto = nomes.isEmpty() ? kMarcaTodas : nomes.join(u'\n');
     lblEmpresas->setText(texto);
     lblEmpresas->setToolTip(nomes.isEmpty() ? QString() : texto);
 }
@@ -228,13 +214,7 @@ bool TF_RTituloReceberAberto::FormKeyPress(QKeyEvent& key) {
 }
 
 bool TF_RTituloReceberAberto::FormaRegional() {
-    db::Query& q = Consultas.Q_PermissaoUsuario;
-    q.close();
-    q.open();
-    const double visualizar =
-        q.eof() ? 0.0 : q.field(QStringLiteral("VISUALIZAR_REGIOES")).asFloat();
-    q.close();
-    return visualizar != 1;
+    return ::FormaRegional(Consultas.Q_PermissaoUsuario);
 }
 
 QVariant TF_RTituloReceberAberto::Pesquisa(const QString& sql, int resultField, int defaultField,
@@ -262,6 +242,12 @@ void TF_RTituloReceberAberto::Erro(QWidget* campo, const QString& mensagem) {
     recusou_ = true;
     campo->setFocus(Qt::OtherFocusReason);
     throw LibraryError(mensagem);
+}
+
+void TF_RTituloReceberAberto::Rejeita(QWidget* campo, const RecusaFiltro& recusa) {
+    if (recusa.tipo() == RecusaFiltro::Tipo::Erro)
+        Erro(campo, recusa.mensagem());
+    Recusa(campo, recusa.mensagem());
 }
 
 void TF_RTituloReceberAberto::rgPeriodoClick() {
@@ -294,7 +280,7 @@ void TF_RTituloReceberAberto::b_regiaoClick() {
     if (valor.isNull())
         return;
     NumEdit2->setValue(0);
-    Label8->setText(kTodos);
+    Label8->setText(kMarcaTodos);
     NumEdit1->setValue(valor.toDouble());
     NumEdit1Exit();
     // A region chosen here goes on to its agents.
@@ -304,7 +290,7 @@ void TF_RTituloReceberAberto::b_regiaoClick() {
 void TF_RTituloReceberAberto::b_representanteClick() {
     FocaCampo(NumEdit2);
     NumEdit7->clear();
-    Label14->setText(kTodos);
+    Label14->setText(kMarcaTodos);
     const qint64 regiao = codigo(NumEdit1);
     QString sql = QStringLiteral(
         "SELECT DISTINCT R.CODIGO_REPRESENTANTE \"Código Representante\", R.RAZAO_SOCIAL "
@@ -321,7 +307,7 @@ void TF_RTituloReceberAberto::b_representanteClick() {
     if (valor.isNull())
         return;
     NumEdit3->clear();
-    lbCliente->setText(kTodos);
+    lbCliente->setText(kMarcaTodos);
     NumEdit2->setValue(valor.toDouble());
     NumEdit2Exit();
 }
@@ -329,7 +315,7 @@ void TF_RTituloReceberAberto::b_representanteClick() {
 void TF_RTituloReceberAberto::SpeedButton1Click() {
     FocaCampo(NumEdit7);
     NumEdit3->clear();
-    lbCliente->setText(kTodos);
+    lbCliente->setText(kMarcaTodos);
     const bool regional = FormaRegional();
     if (!regional && NumEdit2->value() == 0)
         NumEdit2->setValue(0);
@@ -360,7 +346,7 @@ void TF_RTituloReceberAberto::b_clienteClick() {
     if (NumEdit2->value() == 0)
         NumEdit2->setValue(0);
     const qint64 agente = codigo(NumEdit2);
-    const bool comMatriz = !textoVazio(NumEdit7->text());
+    const bool comMatriz = !DocumentoVazio(NumEdit7->text());
     const bool regional = FormaRegional();
 
     const QString colunas =
@@ -484,7 +470,7 @@ void TF_RTituloReceberAberto::Btn_BorderoClick() {
                        "a.taxa \"Taxa\", CASE WHEN a.codigo_factoring IS NOT NULL THEN "
                        "'Factoring' ELSE 'Banco' END \"Tipo Entidade\" FROM zenta_fin.bordero a "
                        "WHERE ") +
-            kEmpresasListadas,
+            kBorderosEmpresasListadas,
         1, 1, 1);
     if (valor.isNull())
         return;
@@ -544,179 +530,77 @@ void TF_RTituloReceberAberto::btnEspeciesDescClick() {
 
 // ---- leaving a code field ----
 
+// The regional form is read only for a code that is checked, as an empty field asks nothing of the
+// database.
+
 void TF_RTituloReceberAberto::NumEdit1Exit() {
     const qint64 regiao = codigo(NumEdit1);
-    if (regiao == 0) {
-        Label11->setText(kTodas);
-        return;
+    try {
+        Label11->setText(NomeRegiao(regiao, regiao != 0 && FormaRegional()));
+    } catch (const RecusaFiltro& recusa) {
+        Rejeita(NumEdit1, recusa);
     }
-    if (FormaRegional()) {
-        db::Query q(kConexaoBanco);
-        q.setSqlText(QStringLiteral("SELECT 1 FROM ZENTA_FIN.REGIAO_USUARIO WHERE USUARIO = USER "
-                                    "AND SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"));
-        q.param(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setInteger(regiao);
-        q.open();
-        if (q.eof())
-            Recusa(NumEdit1, QStringLiteral("Região de venda não cadastrada para o usuário!"));
-    }
-    Label11->setText(BuscaValor(QStringLiteral("ZENTA_FIN.REGIAO_VENDA"), QStringLiteral("NOME"),
-                                QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), QString(), regiao)
-                         .toString());
 }
 
 void TF_RTituloReceberAberto::NumEdit2Exit() {
     const qint64 agente = codigo(NumEdit2);
-    if (agente == 0) {
-        Label8->setText(kTodos);
-        return;
-    }
-    const bool regional = FormaRegional();
-    db::Query q(kConexaoBanco);
-    if (regional) {
-        q.setSqlText(QStringLiteral(
-            "SELECT R.RAZAO_SOCIAL FROM ZENTA_FIN.REPRESENTANTE R, "
-            "ZENTA_FIN.REGIAO_REPRESENTANTE P, ZENTA_FIN.REGIAO_USUARIO U "
-            "WHERE R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-            "AND P.SEQUENCIAL_REGIAO_VENDA = DECODE(:SEQUENCIAL_REGIAO_VENDA, 0, "
-            "P.SEQUENCIAL_REGIAO_VENDA, :SEQUENCIAL_REGIAO_VENDA) "
-            "AND U.SEQUENCIAL_REGIAO_VENDA = P.SEQUENCIAL_REGIAO_VENDA AND U.USUARIO = USER "
-            "AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"));
-        q.param(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setInteger(codigo(NumEdit1));
-    } else {
-        q.setSqlText(QStringLiteral("SELECT R.RAZAO_SOCIAL FROM ZENTA_FIN.REPRESENTANTE R WHERE "
-                                    "R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"));
-    }
-    q.param(QStringLiteral("CODIGO_REPRESENTANTE")).setInteger(agente);
-    q.open();
-    if (q.eof()) {
+    try {
+        Label8->setText(NomeAgente(agente, codigo(NumEdit1), agente != 0 && FormaRegional()));
+    } catch (const RecusaFiltro& recusa) {
         Label8->clear();
-        Recusa(NumEdit2, regional ? QStringLiteral("Agente inexistente para esta Região de Venda!")
-                                  : QStringLiteral("Agente inexistente !"));
+        Rejeita(NumEdit2, recusa);
     }
-    Label8->setText(q.field(QStringLiteral("RAZAO_SOCIAL")).asString());
 }
 
 void TF_RTituloReceberAberto::NumEdit7Exit() {
     const QString matriz = NumEdit7->text();
-    if (textoVazio(matriz)) {
-        Label14->setText(kTodos);
-        return;
-    }
-    const bool regional = FormaRegional();
-    db::Query q(kConexaoBanco);
-    QString sql = QStringLiteral(
-        "SELECT C.CGC_MATRIZ \"CNPJ\", E.NOME \"Matriz\", E.ID_ENTIDADE FROM ZENTA_FIN.CLIENTE C "
-        "JOIN ZENTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE WHERE C.CGC = C.CGC_MATRIZ ");
-    if (regional)
-        sql += QStringLiteral("AND C.CGC LIKE :CGC_MATRIZ AND C.SEQUENCIAL_REGIAO_VENDA IN ") +
-               kRegioesUsuario;
-    else
-        sql += QStringLiteral("AND C.CGC_MATRIZ LIKE :CGC_MATRIZ");
-    sql += QStringLiteral(" ORDER BY C.CGC_MATRIZ");
-    q.setSqlText(sql);
-    q.param(QStringLiteral("CGC_MATRIZ")).setText(matriz);
-    q.open();
-    if (q.eof()) {
+    try {
+        Label14->setText(NomeMatriz(matriz, !DocumentoVazio(matriz) && FormaRegional()));
+    } catch (const RecusaFiltro& recusa) {
         NumEdit7->clear();
-        Recusa(NumEdit7,
-               regional ? QStringLiteral(
-                              "O CNPJ não existe ou o usuário não tem permissão de visualiza-lo!")
-                        : QStringLiteral("Este CNPJ não pertence a uma matriz!"));
+        Rejeita(NumEdit7, recusa);
     }
-    Label14->setText(BuscaValor(QStringLiteral("ZENTA_VEN.ENTIDADE"), QStringLiteral("NOME"),
-                                QStringLiteral("ID_ENTIDADE"), QString(),
-                                q.field(QStringLiteral("ID_ENTIDADE")).asInteger())
-                         .toString());
 }
 
 void TF_RTituloReceberAberto::NumEdit3Exit() {
     const QString cliente = NumEdit3->text();
-    if (textoVazio(cliente)) {
-        lbCliente->setText(kTodos);
-        return;
+    try {
+        lbCliente->setText(NomeCliente(cliente, !DocumentoVazio(cliente) && FormaRegional()));
+    } catch (const RecusaFiltro& recusa) {
+        Rejeita(NumEdit3, recusa);
     }
-    if (FormaRegional()) {
-        db::Query q(kConexaoBanco);
-        q.setSqlText(QStringLiteral("SELECT DISTINCT CODIGO_CLIENTE, RAZAO_SOCIAL, CGC FROM "
-                                    "ZENTA_FIN.CLIENTE WHERE CGC = :CGC AND "
-                                    "SEQUENCIAL_REGIAO_VENDA IN ") +
-                     kRegioesUsuario);
-        q.param(QStringLiteral("CGC")).setText(cliente);
-        q.open();
-        if (q.eof())
-            Recusa(NumEdit3, QStringLiteral("Cliente não cadastrado para este agente!"));
-        lbCliente->setText(q.field(QStringLiteral("RAZAO_SOCIAL")).asString());
-        return;
-    }
-    lbCliente->setText(BuscaValor(QStringLiteral("ZENTA_FIN.CLIENTE"),
-                                  QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"), QString(),
-                                  cliente)
-                           .toString());
 }
 
 void TF_RTituloReceberAberto::NumEdit8Exit() {
-    const qint64 tipo = codigo(NumEdit8);
-    Label20->setText(tipo == 0 ? kTodos
-                               : BuscaValor(QStringLiteral("zenta_fin.tipo_cliente"),
-                                            QStringLiteral("descricao"),
-                                            QStringLiteral("codigo_tipo_cliente"), QString(), tipo)
-                                     .toString());
+    Label20->setText(NomeTipoCliente(codigo(NumEdit8)));
 }
 
 void TF_RTituloReceberAberto::NumEdit5Exit() {
-    const qint64 especie = codigo(NumEdit5);
-    labelEspecie->setText(
-        especie == 0
-            ? kTodas
-            : BuscaValor(QStringLiteral("ZENTA_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
-                         QStringLiteral("ID_ESPECIE_COBRANCA"), QString(), especie)
-                  .toString());
+    labelEspecie->setText(NomeEspecieCobranca(codigo(NumEdit5)));
 }
 
 void TF_RTituloReceberAberto::edIndiceExit() {
-    if (edIndice->text().isEmpty() || edIndice->value() == 0) {
-        labelindice->setText(kTodos);
-        return;
+    try {
+        labelindice->setText(NomeIndice(edIndice->text(), edIndice->value()));
+    } catch (const RecusaFiltro& recusa) {
+        Rejeita(edIndice, recusa);
     }
-    const QString nome = BuscaValor(QStringLiteral("ZENTA_FIN.Indice"), QStringLiteral("Descricao"),
-                                    QStringLiteral("codigo_indice"), QString(), edIndice->text())
-                             .toString();
-    if (nome.isEmpty())
-        Erro(edIndice, QStringLiteral("Índice inválido !"));
-    labelindice->setText(nome);
 }
 
 void TF_RTituloReceberAberto::NumEdit6Exit() {
-    const qint64 banco = codigo(NumEdit6);
-    labelbanco->setText(banco == 0
-                            ? kTodos
-                            : BuscaValor(QStringLiteral("ZENTA_FIN.BANCO"), QStringLiteral("NOME"),
-                                         QStringLiteral("CODIGO_BANCO"), QString(), banco)
-                                  .toString());
+    labelbanco->setText(NomeBanco(codigo(NumEdit6)));
 }
 
 void TF_RTituloReceberAberto::NumEdit9Exit() {
-    const qint64 tipo = codigo(NumEdit9);
-    LabelTipoBaixa->setText(
-        tipo == 0 ? kTodos
-                  : BuscaValor(QStringLiteral("ZENTA_FIN.TIPO_BAIXA"), QStringLiteral("DESCRICAO"),
-                               QStringLiteral("CODIGO_TIPO_BAIXA"), QString(), tipo)
-                        .toString());
+    LabelTipoBaixa->setText(NomeTipoBaixa(codigo(NumEdit9)));
 }
 
 void TF_RTituloReceberAberto::nCodigoObjetoCustoExit() {
-    const qint64 objeto = codigo(nCodigoObjetoCusto);
-    if (objeto == 0) {
-        lblCodigoObjetoCusto->setText(kTodos);
-        return;
+    try {
+        lblCodigoObjetoCusto->setText(NomeObjetoCusto(codigo(nCodigoObjetoCusto)));
+    } catch (const RecusaFiltro& recusa) {
+        Rejeita(nCodigoObjetoCusto, recusa);
     }
-    const QString nome =
-        BuscaValor(QStringLiteral("ZENTA_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"),
-                   QStringLiteral("CODIGO_OBJETO_CUSTO"), QString(), objeto)
-            .toString();
-    if (nome.isEmpty())
-        Erro(nCodigoObjetoCusto, QStringLiteral("Objeto de Custo Inválido"));
-    lblCodigoObjetoCusto->setText(nome);
 }
 
 void TF_RTituloReceberAberto::NumEdtBorderoExit() {
@@ -724,27 +608,24 @@ void TF_RTituloReceberAberto::NumEdtBorderoExit() {
         NumEdtBordero->setValue(0);
     const qint64 bordero = codigo(NumEdtBordero);
     if (bordero == 0) {
-        lblBordero->setText(kTodos);
+        lblBordero->setText(kMarcaTodos);
         return;
     }
     lblBordero->setText(NumEdtBordero->text());
+    bool existe = true;
     try {
-        db::Query q(kConexaoBanco);
-        q.setSqlText(QStringLiteral("SELECT a.sequencial_bordero FROM zenta_fin.bordero a WHERE ") +
-                     kEmpresasListadas +
-                     QStringLiteral(" AND a.sequencial_bordero = :SEQUENCIAL_BORDERO"));
-        q.param(QStringLiteral("SEQUENCIAL_BORDERO")).setInteger(bordero);
-        q.open();
-        if (q.eof()) {
-            showWarning(QStringLiteral("Bôrdero não encontrado. Por favor Verifique!"), this);
-            NumEdtBordero->setValue(0);
-            lblBordero->clear();
-            NumEdtBordero->setFocus(Qt::OtherFocusReason);
-        }
+        existe = BorderoExiste(bordero);
     } catch (const db::DatabaseError&) {
         // A bordereau that cannot be checked filters nothing.
         NumEdtBordero->setValue(0);
-        lblBordero->setText(kTodos);
+        lblBordero->setText(kMarcaTodos);
+        return;
+    }
+    if (!existe) {
+        showWarning(kBorderoNaoEncontrado, this);
+        NumEdtBordero->setValue(0);
+        lblBordero->clear();
+        NumEdtBordero->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QVariant>
 
+class RecusaFiltro;
 class TF_PesquisaGlobal5;
 
 // The general receivables report window, "Relatório Títulos Receber Geral". The host opens it
@@ -113,6 +114,8 @@ private:
     // A rejected value: the focus goes back to the field, then the warning and the silent stop.
     [[noreturn]] void Recusa(QWidget* campo, const QString& mensagem);
     [[noreturn]] void Erro(QWidget* campo, const QString& mensagem);
+    // A code the shared check refused: Recusa for a warning, Erro for an error.
+    [[noreturn]] void Rejeita(QWidget* campo, const RecusaFiltro& recusa);
     void ListaEspecies(QPlainTextEdit* propria, QPlainTextEdit* outra);
     // lblEmpresas := code and name of every company of the list, one a line; "< Todas >" when the
     // list is blank. Runs when the list is left and after its button added a company.
