@@ -9,7 +9,6 @@
 #include "OpcoesLinha.h"
 
 #include "export/CsvExport.h"
-#include "export/ReplaceFile.h"
 #include "export/XlsxExport.h"
 #include "hostdb/HostDb.h"
 #include "i18n/LangDispatcher.h"
@@ -139,10 +138,7 @@ int main(int argc, char* argv[]) {
                 if (parser.isSet(pdfOpcao)) {
                     const report::GenerationResult resultado = barra.Gera(*layout);
                     barra.Termina();
-                    tableexport::writeThroughTemporary(
-                        parser.value(pdfOpcao), [&](const QString& temporario) {
-                            report::writePdf(*resultado.document, temporario);
-                        });
+                    report::writePdf(*resultado.document, parser.value(pdfOpcao));
                 }
             }
         }
