@@ -10,6 +10,7 @@
 
 #include "export/CsvExport.h"
 #include "export/XlsxExport.h"
+#include "fileio/ReplaceFile.h"
 #include "hostdb/HostDb.h"
 #include "i18n/LangDispatcher.h"
 #include "report/Generator.h"
@@ -138,7 +139,12 @@ int main(int argc, char* argv[]) {
                 if (parser.isSet(pdfOpcao)) {
                     const report::GenerationResult resultado = barra.Gera(*layout);
                     barra.Termina();
-                    report::writePdf(*resultado.document, parser.value(pdfOpcao));
+                    try {
+                        report::writePdf(*resultado.document, parser.value(pdfOpcao));
+                    } catch (const report::PdfWriteError& e) {
+                        // Said as every other file the batch cannot write.
+                        throw fileio::WriteError(e.path(), e.cause());
+                    }
                 }
             }
         }
@@ -152,6 +158,9 @@ int main(int argc, char* argv[]) {
     } catch (const OpcaoInvalida& e) {
         erro(QString::fromUtf8(e.what()));
         status = 2;
+    } catch (const fileio::WriteError& e) {
+        erro(e.message());
+        status = 1;
     } catch (const tableexport::ExportError& e) {
         erro(e.message());
         status = 1;

@@ -41,9 +41,7 @@ void paintPdf(const Document& document, QFile& file) {
 } // namespace
 
 void writePdf(const Document& document, const QString& path) {
-    const auto fail = [&path](const QString& cause) {
-        return ReportError(QStringLiteral("Cannot write the PDF file \"%1\": %2").arg(path, cause));
-    };
+    const auto fail = [&path](const QString& cause) { return PdfWriteError(path, cause); };
     try {
         fileio::writeThroughTemporary(path, [&](const QString& temporary) {
             QFile file(temporary);

@@ -214,7 +214,9 @@ TEST_F(CorvantaReport, APathThatCannotBeWrittenLeavesNoFile) {
         const Saida saida =
             roda({QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--pdf"), caminho});
         EXPECT_EQ(saida.status, 1) << caminho.toStdString();
-        EXPECT_TRUE(saida.erro.contains(caminho)) << saida.erro.toStdString();
+        EXPECT_TRUE(saida.erro.contains(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(caminho)))
+            << saida.erro.toStdString();
     }
     EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files | QDir::Hidden).filter(u"ocupado"),
               QStringList());

@@ -57,8 +57,8 @@ LibraryError NaoGravado(const QString& arquivo, const QString& causa, int lingua
 void GravaPdf(const report::Document& documento, const QString& arquivo, int lingua) {
     try {
         report::writePdf(documento, arquivo);
-    } catch (const report::ReportError& falha) {
-        throw NaoGravado(arquivo, falha.message(), lingua);
+    } catch (const report::PdfWriteError& falha) {
+        throw NaoGravado(arquivo, falha.cause(), lingua);
     }
 }
 
