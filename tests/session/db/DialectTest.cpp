@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "select 'zenta_fin.titulo user sysdate :x' from dual",
                         "SELECT 'zenta_fin.titulo user sysdate :x' FROM DUAL"},
         TranslationCase{"emptyLiteralIsNull", "select nvl(a, '') from t",
-                        "SELECT NVL(A, NULL) FROM T"},
+                        "SELECT COALESCE(A, NULL) FROM T"},
         TranslationCase{"repeatedParameterSharesItsNumber", "where a = :p or b = :q or c = :P",
                         "WHERE A = $1 OR B = $2 OR C = $1"},
         TranslationCase{"concatenationNullOnlyWhenEveryPartIs",
@@ -125,7 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
                         "SELECT NULLIF(CONCAT(F(NULLIF(CONCAT(A, B), '')), (NULLIF(CONCAT(C, D), "
                         "''))), '') FROM T"},
         TranslationCase{"minus", "select a from t minus select a from u",
-                        "SELECT A FROM T EXCEPT SELECT A FROM U"}),
+                        "SELECT A FROM T EXCEPT SELECT A FROM U"},
+        TranslationCase{"nvlIsCoalesce", "select nvl(t.objeto, 0.1) from t",
+                        "SELECT COALESCE(T.OBJETO, 0.1) FROM T"},
+        TranslationCase{"decodeOfLiteralsComparesAsTheFirstSearch",
+                        "select decode(a.tipo,0,'Atacado',1,'Varejo','') from t",
+                        "SELECT CASE CAST((A.TIPO) AS NUMERIC) WHEN (0) THEN ('Atacado') WHEN (1) "
+                        "THEN ('Varejo') ELSE (NULL) END FROM T"},
+        TranslationCase{"decodeOfParameterAgainstText", "where decode(:p, 'S', -1, 1) = 1",
+                        "WHERE CASE CAST(($1) AS TEXT) WHEN ('S') THEN (-1) ELSE (1) END = 1"},
+        TranslationCase{"decodeWithNullSearchFindsNull",
+                        "select decode(a, null, 'x', :b, 'y') from t",
+                        "SELECT CASE WHEN (A) IS NOT DISTINCT FROM (NULL) THEN ('x') WHEN (A) IS "
+                        "NOT DISTINCT FROM ($1) THEN ('y') END FROM T"},
+        TranslationCase{"decodeNestedAndConcatenated",
+                        "select decode(a, 1, decode(b, 'x', c)) || d from t",
+                        "SELECT NULLIF(CONCAT(CASE CAST((A) AS NUMERIC) WHEN (1) THEN (CASE "
+                        "CAST((B) AS TEXT) WHEN ('x') THEN (C) END) END, D), '') FROM T"},
+        TranslationCase{"decodeAsAColumnNameStays", "select t.decode, decode from t",
+                        "SELECT T.DECODE, DECODE FROM T"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PostgresTranslationOfBlocks, CallsFlattenInsideTheirSchemaAndRunAsOneUnit) {

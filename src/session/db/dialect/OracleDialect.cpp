@@ -250,6 +250,173 @@ Tokens rewriteConcatenation(const Tokens& tokens, const Engine& engine) {
     return out;
 }
 
+// DECODE(k, s1, r1, ..., [d]) as a CASE expression, for engines whose DECODE is not Oracle's.
+// Oracle compares the key and the searches as the type of the first search: when that is a number
+// or a text literal, the key is cast to it (a bare parameter then takes that type too, where the
+// engine would guess another, or none). When every search is a literal other than '' (NULL), a
+// simple CASE compares with =, reading the key once; otherwise IS NOT DISTINCT FROM lets a NULL
+// key find a NULL search, as DECODE does.
+class DecodeWriter {
+public:
+    explicit DecodeWriter(const Tokens& tokens)
+        : tokens_(tokens)
+        , partner_(tokens.size(), npos) {
+        std::vector<size_t> open;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (isSymbol(tokens[k], u'(')) {
+                open.push_back(k);
+            } else if (isSymbol(tokens[k], u')') && !open.empty()) {
+                partner_[open.back()] = k;
+                open.pop_back();
+            }
+        }
+    }
+
+    Tokens rewrite() {
+        Tokens out;
+        out.reserve(tokens_.size());
+        append(0, tokens_.size(), out);
+        return out;
+    }
+
+private:
+    using Range = std::pair<size_t, size_t>; // [first, last)
+
+    void append(size_t from, size_t to, Tokens& out) const {
+        for (size_t k = from; k < to; ++k) {
+            const std::vector<Range> arguments = decodeArguments(k, to);
+            if (arguments.empty()) {
+                out.push_back(tokens_[k]);
+                continue;
+            }
+            bool literalSearches = true;
+            for (size_t a = 1; a + 1 < arguments.size(); a += 2) {
+                literalSearches = literalSearches && literalKind(arguments[a]) != nullptr;
+            }
+            const char* type = literalKind(arguments[1]);
+            word(out, "CASE");
+            if (literalSearches) {
+                key(arguments[0], type, out);
+            }
+            for (size_t a = 1; a + 1 < arguments.size(); a += 2) {
+                word(out, "WHEN");
+                if (!literalSearches) {
+                    key(arguments[0], type, out);
+                    word(out, "IS NOT DISTINCT FROM");
+                }
+                group(arguments[a], out);
+                word(out, "THEN");
+                group(arguments[a + 1], out);
+            }
+            if (arguments.size() % 2 == 0) {
+                word(out, "ELSE");
+                group(arguments.back(), out);
+            }
+            word(out, "END");
+            k = arguments.back().second; // the closing bracket
+        }
+    }
+
+    // The arguments of a DECODE call with at least a key, a search and a result starting at k,
+    // or nothing.
+    std::vector<Range> decodeArguments(size_t k, size_t to) const {
+        std::vector<Range> arguments;
+        if (!isWord(tokens_[k], "DECODE")) {
+            return arguments;
+        }
+        const size_t before = previousSignificant(tokens_, k);
+        const size_t open = nextSignificant(tokens_, k + 1);
+        if ((before != npos && isSymbol(tokens_[before], u'.')) || open >= to ||
+            !isSymbol(tokens_[open], u'(') || partner_[open] == npos || partner_[open] >= to) {
+            return arguments;
+        }
+        const size_t close = partner_[open];
+        size_t start = open + 1;
+        for (size_t j = start; j < close; ++j) {
+            if (isSymbol(tokens_[j], u'(') && partner_[j] != npos) {
+                j = partner_[j];
+            } else if (isSymbol(tokens_[j], u',')) {
+                arguments.emplace_back(start, j);
+                start = j + 1;
+            }
+        }
+        arguments.emplace_back(start, close);
+        if (arguments.size() < 3) {
+            arguments.clear();
+        }
+        return arguments;
+    }
+
+    // The type of a number literal (with an optional sign) or of a text literal other than '',
+    // or null for anything else.
+    const char* literalKind(const Range& range) const {
+        size_t k = nextSignificant(tokens_, range.first);
+        const bool signed_ = k < range.second && isSign(tokens_[k]);
+        if (signed_) {
+            k = nextSignificant(tokens_, k + 1);
+        }
+        if (k >= range.second || nextSignificant(tokens_, k + 1) < range.second) {
+            return nullptr;
+        }
+        if (tokens_[k].kind == TokenKind::Number) {
+            return "NUMERIC";
+        }
+        const bool text =
+            tokens_[k].kind == TokenKind::String && tokens_[k].text != QLatin1String("''");
+        return text && !signed_ ? "TEXT" : nullptr;
+    }
+
+    // The key, cast to the type of the first search when it has one.
+    void key(const Range& range, const char* type, Tokens& out) const {
+        if (type == nullptr) {
+            group(range, out);
+            return;
+        }
+        space(out);
+        out.push_back({TokenKind::Identifier, QStringLiteral("CAST")});
+        out.push_back({TokenKind::Symbol, QStringLiteral("(")});
+        group(range, out);
+        word(out, "AS");
+        word(out, type);
+        out.push_back({TokenKind::Symbol, QStringLiteral(")")});
+    }
+
+    // The argument in brackets, without the blanks around it, DECODE calls inside it rewritten
+    // too.
+    void group(const Range& range, Tokens& out) const {
+        size_t first = range.first;
+        size_t last = range.second;
+        while (first < last && tokens_[first].kind == TokenKind::Whitespace) {
+            ++first;
+        }
+        while (last > first && tokens_[last - 1].kind == TokenKind::Whitespace) {
+            --last;
+        }
+        space(out);
+        out.push_back({TokenKind::Symbol, QStringLiteral("(")});
+        append(first, last, out);
+        out.push_back({TokenKind::Symbol, QStringLiteral(")")});
+    }
+
+    static void word(Tokens& out, const char* words) {
+        for (const QString& w : QString::fromLatin1(words).split(u' ')) {
+            space(out);
+            out.push_back({TokenKind::Identifier, w});
+        }
+    }
+
+    // A blank between two words, none after a blank or an opening bracket.
+    static void space(Tokens& out) {
+        if (!out.empty() && out.back().kind != TokenKind::Whitespace &&
+            !isSymbol(out.back(), u'(')) {
+            out.push_back({TokenKind::Whitespace, QStringLiteral(" ")});
+        }
+    }
+
+    const Tokens& tokens_;
+    std::vector<size_t> partner_;
+};
+
 class StatementWriter {
 public:
     explicit StatementWriter(const Engine& engine)
@@ -257,7 +424,8 @@ public:
 
     // `callPosition`: the statement is a procedure call inside a block.
     TranslatedStatement translate(const Tokens& original, bool callPosition) {
-        const Tokens tokens = rewriteConcatenation(original, engine_);
+        const Tokens tokens = rewriteConcatenation(
+            engine_.decodeAsCase() ? DecodeWriter(original).rewrite() : original, engine_);
         TranslatedStatement out;
         QHash<QString, qsizetype> parameterIndex; // by case-folded name
         bool firstName = true;
@@ -346,6 +514,10 @@ private:
             }
             if (forceCall && !followedByParen) {
                 out.sql += upper + QLatin1String("()");
+                return i;
+            }
+            if (followedByParen) {
+                out.sql += engine_.functionName(upper);
                 return i;
             }
         }

@@ -33,6 +33,11 @@ public:
     virtual QString user() const = 0;
     // What FROM DUAL selects from.
     virtual QString dual() const = 0;
+    // Whether DECODE calls are written as CASE expressions (the engine's DECODE, if any, is not
+    // Oracle's).
+    virtual bool decodeAsCase() const { return false; }
+    // The engine's name of an Oracle function (upper case), when its own has other rules.
+    virtual QString functionName(const QString& oracleName) const { return oracleName; }
 };
 
 // Adapts an Oracle statement to an engine, working on tokens so that string literals, quoted
@@ -48,7 +53,13 @@ public:
 // - an anonymous block BEGIN ...; ...; END; yields one statement per procedure call or DML
 //   statement, in order; a procedure call runs as SELECT of the routine; the driver runs them as
 //   one unit, all or nothing;
-// - a || b || c becomes the engine's NULL-safe concatenation of a, b and c.
+// - a || b || c becomes the engine's NULL-safe concatenation of a, b and c;
+// - a function call takes the engine's name for the function (Engine::functionName);
+// - for an engine that asks (Engine::decodeAsCase), DECODE(k, s1, r1, ..., [d]) becomes
+//   CASE k WHEN s1 THEN r1 ... ELSE d END when every search is a literal, else
+//   CASE WHEN k IS NOT DISTINCT FROM s1 THEN r1 ... END, so that NULL finds NULL as in Oracle;
+//   k is cast to NUMERIC or TEXT when s1 is a number or a text literal, as Oracle compares them
+//   as the type of the first search.
 // A text holds one statement or one block: text after the statement's ';' or after the block's
 // END throws DatabaseError with Oracle's message, as does a block without END. The cost is linear
 // in the text's length.

@@ -27,6 +27,14 @@ public:
     QString sysdate() const override { return QStringLiteral("CORVANTA.SYSDATE()"); }
     QString user() const override { return QStringLiteral("CORVANTA.USUARIO()"); }
     QString dual() const override { return QStringLiteral("DUAL"); }
+    // orafce's DECODE takes the key and the searches as one type: a NUMBER column against 0
+    // finds no function, and a parameter takes the type of the first search.
+    bool decodeAsCase() const override { return true; }
+    // orafce's NVL wants both arguments of one type (a bigint key against 0.1 finds none);
+    // COALESCE takes their common type, and '' is NULL already.
+    QString functionName(const QString& oracleName) const override {
+        return oracleName == QLatin1String("NVL") ? QStringLiteral("COALESCE") : oracleName;
+    }
 };
 
 } // namespace

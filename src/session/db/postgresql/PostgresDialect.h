@@ -16,7 +16,8 @@ using dialect::TranslatedStatement;
 // - parameters are $1, $2, ...;
 // - a || b || c is NULLIF(CONCAT(a, b, c), ''): NULL only when every part is NULL or empty;
 // - SYSDATE and USER are CORVANTA.SYSDATE() and CORVANTA.USUARIO(), the server's functions;
-//   DUAL is orafce's.
+//   DUAL is orafce's;
+// - DECODE is a CASE expression, NVL is COALESCE.
 const dialect::Engine& engine();
 
 std::vector<TranslatedStatement> translateOracle(const QString& sql);
