@@ -83,6 +83,27 @@ TEST_P(QueryOnConnection, ParameterTypesBindAsSet) {
     EXPECT_EQ(q.field(0).asInteger(), 1);
 }
 
+// A parameter standing alone in the select list comes back as what it was set as, not as a text,
+// also where the text uses it in a computation as well.
+TEST_P(QueryOnConnection, ParametersSelectedAsColumnsKeepTheirType) {
+    db::Query q("Data_Base");
+    q.setSqlText("select :v v, :i i, :n n from t where id = 1");
+    q.param("v").setFloat(2.5);
+    q.param("i").setInteger(7);
+    q.param("n").setText("um");
+    q.open();
+    EXPECT_EQ(q.field("V").value(), QVariant(2.5));
+    EXPECT_EQ(q.field("I").value(), QVariant(qlonglong{7}));
+    EXPECT_EQ(q.field("N").value(), QVariant(QStringLiteral("um")));
+
+    db::Query soma("Data_Base");
+    soma.setSqlText("select :v v, :v + 1 w from t where id = 1");
+    soma.param("v").setFloat(2.5);
+    soma.open();
+    EXPECT_EQ(soma.field("V").value(), QVariant(2.5));
+    EXPECT_EQ(soma.field("W").asFloat(), 3.5);
+}
+
 TEST_P(QueryOnConnection, UnsetOrDeclaredParametersBindAsNull) {
     db::Query q("Data_Base");
     q.setSqlText("select count(*) from t where :semvalor is null and :declarado is null");

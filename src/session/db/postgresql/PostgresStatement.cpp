@@ -5,6 +5,7 @@
 #include "PostgresSession.h"
 #include "PostgresValues.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace db::postgresql {
@@ -35,6 +36,7 @@ bool needsDeclaredTypes(const PGresult* result) {
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     const QByteArray code(state != nullptr ? state : "");
     return code == "42P18"     // indeterminate_datatype
+           || code == "42P08"  // ambiguous_parameter: deduced as two types
            || code == "42725"  // ambiguous_function
            || code == "42883"  // undefined_function: f(unknown)
            || code == "42804"; // datatype_mismatch
@@ -50,7 +52,9 @@ bool isCancelled(const PGresult* result) {
 PostgresStatement::PostgresStatement(PostgresSession& session, const QString& sql)
     : session_(session) {
     for (TranslatedStatement& text : translateOracle(sql)) {
-        parts_.push_back(Part{std::move(text), {}, {}, false});
+        Part part;
+        part.text = std::move(text);
+        parts_.push_back(std::move(part));
     }
     reader_ =
         parts_.size() == 1 && !parts_.front().text.inBlock && isReader(parts_.front().text.sql);
@@ -88,6 +92,8 @@ void PostgresStatement::prepare(Part& part, const Params& params) {
                 types[static_cast<size_t>(k)] = declaredType(param, session_.dateType());
             } else if (param != nullptr && param->type() == ParamType::Date) {
                 types[static_cast<size_t>(k)] = session_.dateType();
+            } else if (static_cast<size_t>(k) < part.numbers.size()) {
+                types[static_cast<size_t>(k)] = part.numbers[static_cast<size_t>(k)];
             }
         }
         if (!part.name.isEmpty() && types == part.types) {
@@ -110,7 +116,16 @@ void PostgresStatement::prepare(Part& part, const Params& params) {
         if (failed == nullptr) {
             part.name = name;
             part.types = std::move(types);
-            return;
+            if (part.typed || part.numbersAsked || !declareNumbers(part, params)) {
+                return;
+            }
+            continue;
+        }
+        if (std::any_of(part.numbers.begin(), part.numbers.end(), [](Oid t) { return t != 0; })) {
+            // Where the text needs the parameter as a text after all, it goes as one.
+            PQclear(failed);
+            part.numbers.clear();
+            continue;
         }
         if (part.typed || !needsDeclaredTypes(failed)) {
             session_.fail(failed);
@@ -118,6 +133,38 @@ void PostgresStatement::prepare(Part& part, const Params& params) {
         PQclear(failed);
         part.typed = true;
     }
+}
+
+// Whether a number parameter was taken for a text, which the server does where nothing around
+// it tells its type (SELECT :P ...): it would come back as a text. Such parameters are declared
+// with their own types for the next preparation.
+bool PostgresStatement::declareNumbers(Part& part, const Params& params) {
+    part.numbersAsked = true;
+    if (PQsendDescribePrepared(session_.handle(), part.name.constData()) == 0) {
+        session_.fail(nullptr);
+    }
+    PGresult* described = session_.waitResult();
+    while (PGresult* rest = session_.waitResult()) {
+        PQclear(rest);
+    }
+    if (described == nullptr || PQresultStatus(described) != PGRES_COMMAND_OK) {
+        session_.fail(described);
+    }
+    bool changed = false;
+    const qsizetype count = part.text.parameters.size();
+    part.numbers.resize(static_cast<size_t>(count), 0);
+    for (qsizetype k = 0; k < count && k < PQnparams(described); ++k) {
+        const Param* param = params.find(part.text.parameters.at(k));
+        const bool number = param != nullptr && (param->type() == ParamType::Float ||
+                                                 param->type() == ParamType::Integer);
+        Oid& declared = part.numbers[static_cast<size_t>(k)];
+        if (number && declared == 0 && PQparamtype(described, static_cast<int>(k)) == type::Text) {
+            declared = declaredType(param, 0);
+            changed = true;
+        }
+    }
+    PQclear(described);
+    return changed;
 }
 
 void PostgresStatement::send(Part& part, const Params& params) {

@@ -16,9 +16,9 @@ class PostgresSession;
 // An Oracle text prepared on the server (PQprepare), parameters bound there as text, never written
 // into the statement. The server infers each parameter's type from where it stands; when it
 // cannot, the statement is prepared again with the types the parameters were set as. Dates are
-// always declared as dates. Rows arrive one at a time (single-row mode), so a long result is never
-// held whole; an anonymous block's statements run in one transaction (a savepoint inside the
-// host's), all or nothing.
+// always declared as dates, and a number the server would take for a text as a number. Rows arrive
+// one at a time (single-row mode), so a long result is never held whole; an anonymous block's
+// statements run in one transaction (a savepoint inside the host's), all or nothing.
 class PostgresStatement : public DriverStatement {
 public:
     PostgresStatement(PostgresSession& session, const QString& sql);
@@ -41,9 +41,14 @@ private:
         QByteArray name; // of the prepared statement on the server; empty until prepared
         std::vector<Oid> types;
         bool typed = false; // parameters declared with their own types
+        // Number parameters the server took for texts (a parameter standing alone in the select
+        // list), declared with their own types; 0 for the others.
+        std::vector<Oid> numbers;
+        bool numbersAsked = false;
     };
 
     void prepare(Part& part, const Params& params);
+    bool declareNumbers(Part& part, const Params& params);
     void send(Part& part, const Params& params);
     void runBlock(const Params& params);
     void runToEnd();
