@@ -91,6 +91,14 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
                               FROM '^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?')::numeric,
                     0) $$;
 
+-- A key that arrives as a number, as the key columns' type: a bigint column compared with a
+-- numeric is read whole instead of through its index. NULL, which finds nothing, for a number that
+-- is no bigint.
+CREATE FUNCTION corvanta.chave(numero numeric) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN numero = trunc(numero) AND abs(numero) <= 9223372036854775807
+                THEN numero::bigint END $$;
+
 CREATE TYPE corvanta.valores_titulo AS (
     aberto numeric, recebido numeric, multa numeric, mora numeric, desconto numeric);
 
@@ -124,7 +132,7 @@ BEGIN
       INTO t
       FROM zenta_fin.titulo_receber tr
       LEFT JOIN zenta_fin.parametros p ON p.codigo_empresa = tr.codigo_empresa
-     WHERE tr.sequencial_titulo_receber = titulo;
+     WHERE tr.sequencial_titulo_receber = corvanta.chave(titulo);
     IF NOT FOUND THEN
         RETURN NULL;
     END IF;
@@ -158,25 +166,25 @@ RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_atualizado(titulo numeric, em timestamp)
 RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT round(v.aberto + v.multa + v.mora - v.desconto, 2)
-      FROM (SELECT (corvanta.valores_titulo(titulo, em)).*) v $$;
+      FROM corvanta.valores_titulo(titulo, em) v $$;
 
 -- A pre-dated cheque is open, for its whole value, until it is written off; it carries no
 -- surcharges. NULL for an unknown cheque.
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_aberto(cheque numeric, em timestamp)
 RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT CASE WHEN c.data_baixa <= em THEN 0 ELSE round(c.valor, 2) END
-      FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = cheque $$;
+      FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = corvanta.chave(cheque) $$;
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_recebido(cheque numeric, em timestamp)
 RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT CASE WHEN c.data_baixa <= em THEN round(c.valor, 2) ELSE 0 END
-      FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = cheque $$;
+      FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = corvanta.chave(cheque) $$;
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_atualizado(cheque numeric, em timestamp)
 RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
     SELECT zenta_fin.pkg_cheque_pre__valor_aberto(cheque, em) $$;
 
 CREATE FUNCTION zenta_fin.pkg_cliente__limite_credito(cliente numeric)
 RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
-    SELECT coalesce(c.limite_credito, 0) FROM zenta_fin.cliente c WHERE c.codigo_cliente = cliente $$;
+    SELECT coalesce(c.limite_credito, 0) FROM zenta_fin.cliente c WHERE c.codigo_cliente = corvanta.chave(cliente) $$;
 
 -- "BORDERÔ 1 - BANCO 341 ITAÚ UNIBANCO S.A. - CARTEIRA 109 - 01/05/2024", or
 -- "BORDERÔ 2 - FACTORING ALFA ... - TAXA 3,20% - 16/05/2024"; NULL for an unknown key.
@@ -193,7 +201,7 @@ RETURNS text LANGUAGE sql STABLE STRICT AS $$
       FROM zenta_fin.bordero b
       LEFT JOIN zenta_fin.factoring f ON f.codigo_factoring = b.codigo_factoring
       LEFT JOIN zenta_fin.banco ba ON ba.codigo_banco = b.codigo_banco
-     WHERE b.sequencial_bordero = bordero $$;
+     WHERE b.sequencial_bordero = corvanta.chave(bordero) $$;
 
 ------------------------------------------------------------------------------------------------
 -- ZENTA_FIS: the online accounting and its inconsistency package

@@ -211,6 +211,16 @@ CREATE FUNCTION corvanta.sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS $$
       FROM (SELECT 1) AS um
       LEFT JOIN zenta.relogio_servidor r ON r.id = 1 $$;
 
+-- Oracle's TRUNC of a date is a date, so that two truncated dates differ by a number of days;
+-- orafce's gives a timestamp, and two timestamps differ by an interval. Taking timestamps covers
+-- the dates too, and the dates that a UNION or a CASE with NULL turned into timestamps.
+CREATE FUNCTION corvanta.trunc(valor timestamp) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT oracle.trunc(valor)::oracle.date $$;
+CREATE FUNCTION corvanta.trunc(valor timestamp, formato text) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT oracle.trunc(valor, formato)::oracle.date $$;
+
 -- The database user, as Oracle names it: the login role, upper case.
 CREATE FUNCTION corvanta.usuario() RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT upper(session_user::text) $$;
