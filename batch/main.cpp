@@ -1,6 +1,6 @@
-// corvanta-report: the receivables report without windows. Logs in to an embedded host database,
-// sets the company, prepares the report from the filter options exactly as the window does and
-// writes it as PDF, XLSX or CSV.
+// corvanta-report: the receivables report without windows. Logs in to a host database (an
+// embedded file or a database on a PostgreSQL server), sets the company, prepares the report from
+// the filter options exactly as the window does and writes it as PDF, XLSX or CSV.
 //
 // Exit status: 0 written; 1 a failure (database, file); 2 a refused option or filter value, with
 // the panel's message; 3 nothing to print.
@@ -12,6 +12,7 @@
 #include "export/XlsxExport.h"
 #include "fileio/ReplaceFile.h"
 #include "hostdb/HostDb.h"
+#include "hostdb/Session.h"
 #include "i18n/LangDispatcher.h"
 #include "report/Generator.h"
 #include "report/PdfOutput.h"
@@ -34,11 +35,11 @@ void erro(const QString& texto) {
     std::fprintf(stderr, "corvanta-report: %s\n", texto.toUtf8().constData());
 }
 
-// The password is a setting: the environment, else the file ./run keeps beside the database
+// The password is a setting: the environment, else, for a file, the file ./run keeps beside it
 // (FILE.password, readable by its owner only). Never an option: other users see command lines.
 QString senha(const QString& banco) {
     const QString ambiente = qEnvironmentVariable("CORVANTA_DB_PASSWORD");
-    if (!ambiente.isEmpty())
+    if (!ambiente.isEmpty() || hostdb::engineOf(banco) == hostdb::Engine::Server)
         return ambiente;
     QFile arquivo(banco + QStringLiteral(".password"));
     if (arquivo.open(QIODevice::ReadOnly))
@@ -58,11 +59,15 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Relatório Títulos Receber Geral sem janelas. A senha do usuário vem de "
-                       "CORVANTA_DB_PASSWORD ou do arquivo ARQUIVO.password ao lado do banco."));
+                       "CORVANTA_DB_PASSWORD ou, para um arquivo, do arquivo ARQUIVO.password ao "
+                       "lado dele."));
     parser.addHelpOption();
-    const QCommandLineOption bancoOpcao(QStringLiteral("db"),
-                                        QStringLiteral("Arquivo do banco de dados."),
-                                        QStringLiteral("arquivo"), QStringLiteral("demo/demo.db"));
+    const QCommandLineOption bancoOpcao(
+        QStringLiteral("db"),
+        QStringLiteral(
+            "Arquivo do banco de dados, ou postgresql://[usuario@]servidor[:porta]/banco "
+            "de um banco num servidor PostgreSQL."),
+        QStringLiteral("arquivo|uri"), QStringLiteral("demo/demo.db"));
     const QCommandLineOption usuarioOpcao(QStringLiteral("usuario"),
                                           QStringLiteral("Usuário do banco. Padrão: GERENTE."),
                                           QStringLiteral("usuario"), QStringLiteral("GERENTE"));
@@ -108,17 +113,18 @@ int main(int argc, char* argv[]) {
         erro(QStringLiteral("defina CORVANTA_DB_PASSWORD com a senha do usuário do banco."));
         return 1;
     }
-    if (!QFileInfo::exists(banco)) {
+    if (hostdb::engineOf(banco) == hostdb::Engine::Embedded && !QFileInfo::exists(banco)) {
         erro(QStringLiteral("o banco \"%1\" não existe.").arg(banco));
         return 1;
     }
 
-    sqlite3* sessao = nullptr;
+    std::unique_ptr<hostdb::Session> sessao;
     int status = 0;
     try {
-        sessao = hostdb::openSession(banco, parser.value(usuarioOpcao), senhaUsuario, empresa);
-        db::Connection conexao(QStringLiteral("Data_Base"));
-        conexao.adoptHandle(sessao);
+        sessao = std::make_unique<hostdb::Session>(banco, parser.value(usuarioOpcao), senhaUsuario,
+                                                   empresa);
+        db::Connection conexao(QStringLiteral("Data_Base"), sessao->libraryDriver());
+        conexao.adoptHandle(sessao->handle());
         {
             BarraProgresso barra(stderr, lingua, &conexao);
             ExecucaoLote execucao;
@@ -174,6 +180,5 @@ int main(int argc, char* argv[]) {
         erro(QString::fromUtf8(e.what()));
         status = 1;
     }
-    hostdb::closeConnection(sessao);
     return status;
 }

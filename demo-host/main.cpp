@@ -6,7 +6,7 @@
 
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDb.h"
-#include "hostdb/PgHostDb.h"
+#include "hostdb/Session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -96,37 +96,25 @@ int main(int argc, char** argv) {
     }
 
     // The host's open connection: a sqlite3* on the embedded database, a PGconn* on a server.
-    const bool server = hostdb::pg::isServerUri(file);
-    sqlite3* database = nullptr;
-    PGconn* serverConnection = nullptr;
-    const auto closeDatabase = [&] {
-        hostdb::closeConnection(database);
-        hostdb::pg::closeConnection(serverConnection);
-    };
-    const QList<QPair<QString, QString>> sessionParameters = {
-        {QStringLiteral("SERVER NAME"), server ? hostdb::pg::printableUri(file) : file},
-        {QStringLiteral("USER NAME"), parser.value(userOption).toUpper()},
-        {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
-        {QStringLiteral("LANGUAGE"), parser.value(languageOption)}};
+    const bool server = hostdb::engineOf(file) == hostdb::Engine::Server;
+    std::unique_ptr<hostdb::Session> session;
     try {
-        if (server) {
-            serverConnection =
-                hostdb::pg::openSession(file, parser.value(userOption), password, company);
-            hostdb::pg::writeSessionParameters(serverConnection, sessionParameters);
-        } else {
-            if (!QFileInfo::exists(file)) {
-                QDir().mkpath(QFileInfo(file).absolutePath());
-                hostdb::DemoOptions options;
-                options.titles = titles;
-                options.password = password;
-                hostdb::createDemoDatabase(file, options);
-            }
-            database = hostdb::openSession(file, parser.value(userOption), password, company);
-            hostdb::writeSessionParameters(database, sessionParameters);
+        if (!server && !QFileInfo::exists(file)) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            hostdb::DemoOptions options;
+            options.titles = titles;
+            options.password = password;
+            hostdb::createDemoDatabase(file, options);
         }
+        session =
+            std::make_unique<hostdb::Session>(file, parser.value(userOption), password, company);
+        session->writeSessionParameters(
+            {{QStringLiteral("SERVER NAME"), hostdb::printableAddress(file)},
+             {QStringLiteral("USER NAME"), parser.value(userOption).toUpper()},
+             {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+             {QStringLiteral("LANGUAGE"), parser.value(languageOption)}});
     } catch (const hostdb::HostDbError& e) {
         std::fprintf(stderr, "corvanta-host: %s\n", e.message().toLocal8Bit().constData());
-        closeDatabase();
         return 1;
     }
 
@@ -136,31 +124,29 @@ int main(int argc, char** argv) {
     if (server && qEnvironmentVariableIsEmpty("CORVANTA_TITULOSRECEBER_SETTINGS")) {
         if (!serverSettings.open()) {
             std::fprintf(stderr, "corvanta-host: cannot write the library's settings\n");
-            closeDatabase();
             return 1;
         }
-        serverSettings.write("[Database]\nDriver=POSTGRESQL\n");
+        serverSettings.write(
+            QStringLiteral("[Database]\nDriver=%1\n").arg(session->libraryDriver()).toUtf8());
         serverSettings.flush();
         qputenv("CORVANTA_TITULOSRECEBER_SETTINGS", QFile::encodeName(serverSettings.fileName()));
     }
-    void* handle = server ? static_cast<void*>(serverConnection) : static_cast<void*>(database);
 
     int exitCode = 0;
     {
         LibraryBinding library(parser.value(libraryOption));
         if (!library.isLoaded()) {
             std::fprintf(stderr, "corvanta-host: %s\n", library.error().toLocal8Bit().constData());
-            closeDatabase();
             return 1;
         }
-        if (!library.dbSync(handle)) {
+        if (!library.dbSync(session->handle())) {
             QMessageBox::critical(nullptr, QStringLiteral("corvanta-host"), library.error());
             exitCode = 1;
         } else {
             QMainWindow window;
             window.setWindowTitle(
                 QStringLiteral("Corvanta — %1 (%2)")
-                    .arg(server ? hostdb::pg::printableUri(file) : QFileInfo(file).fileName(),
+                    .arg(server ? hostdb::printableAddress(file) : QFileInfo(file).fileName(),
                          parser.value(userOption).toUpper()));
             auto* menu = window.menuBar()->addMenu(QStringLiteral("&Financeiro"));
             auto report = [&](bool modal) {
@@ -186,6 +172,5 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "corvanta-host: %s\n", library.error().toLocal8Bit().constData());
         }
     }
-    closeDatabase();
     return exitCode;
 }
