@@ -98,8 +98,43 @@ QString databaseOf(const QString& uri) {
     return database;
 }
 
+namespace {
+
+// The URI without the password in its user part, read as libpq reads it (up to the first '@'
+// before the path); the URI itself when it has none.
+QString withoutPassword(const QString& uri) {
+    const qsizetype authority = uri.indexOf(QLatin1String("://"));
+    if (authority < 0) {
+        return uri;
+    }
+    const qsizetype start = authority + 3;
+    const qsizetype at = uri.indexOf(u'@', start);
+    const qsizetype slash = uri.indexOf(u'/', start);
+    if (at < 0 || (slash >= 0 && slash < at)) {
+        return uri;
+    }
+    const qsizetype colon = uri.indexOf(u':', start);
+    if (colon < 0 || colon > at) {
+        return uri;
+    }
+    return uri.left(colon) + uri.mid(at);
+}
+
+} // namespace
+
 PGconn* connectTo(const QString& uri, const QString& user, const QString& password,
                   const QString& database) {
+    // libpq quotes a URI it cannot read, or the part it stumbled on, password and all.
+    const QString printable = withoutPassword(uri);
+    if (printable != uri) {
+        char* error = nullptr;
+        PQconninfoOption* parsed = PQconninfoParse(uri.toUtf8().constData(), &error);
+        PQfreemem(error);
+        if (parsed == nullptr) {
+            throw HostDbError(QStringLiteral("%1 is not a valid postgresql:// URI").arg(printable));
+        }
+        PQconninfoFree(parsed);
+    }
     const QByteArray uriText = uri.toUtf8();
     const QByteArray userText = user.toUtf8();
     const QByteArray passwordText = password.toUtf8();
