@@ -143,7 +143,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "SELECT NULLIF(CONCAT(CASE CAST((A) AS NUMERIC) WHEN (1) THEN (CASE "
                         "CAST((B) AS TEXT) WHEN ('x') THEN (C) END) END, D), '') FROM T"},
         TranslationCase{"decodeAsAColumnNameStays", "select t.decode, decode from t",
-                        "SELECT T.DECODE, DECODE FROM T"}),
+                        "SELECT T.DECODE, DECODE FROM T"},
+        TranslationCase{
+            "unionNestedFromTheFirstBranchWithoutBareNulls",
+            "select * from (select a, null b from t union all select c, '' d from u "
+            "union all select e, f from v union all select g, null from w) x order by 1",
+            "SELECT * FROM (SELECT A, NULL B FROM T UNION ALL (SELECT C, NULL D FROM U "
+            "UNION ALL (SELECT E, F FROM V UNION ALL SELECT G, NULL FROM W))) X ORDER BY 1"},
+        TranslationCase{
+            "unionOrderedAsAWholeKeepsItsOrderOutside",
+            "select null a from t union all select null from u union all select b from v "
+            "order by 1",
+            "SELECT NULL A FROM T UNION ALL (SELECT NULL FROM U UNION ALL (SELECT B FROM "
+            "V)) ORDER BY 1"},
+        TranslationCase{
+            "unionWithTypedFirstBranchStays",
+            "select a from t union all select null from u union all select null from v",
+            "SELECT A FROM T UNION ALL SELECT NULL FROM U UNION ALL SELECT NULL FROM V"},
+        TranslationCase{"unionMixedWithOtherOperatorsStays",
+                        "select null from t union select null from u union all select b from v",
+                        "SELECT NULL FROM T UNION SELECT NULL FROM U UNION ALL SELECT B FROM V"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PostgresTranslationOfBlocks, CallsFlattenInsideTheirSchemaAndRunAsOneUnit) {

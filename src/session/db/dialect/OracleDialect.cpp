@@ -417,6 +417,151 @@ private:
     std::vector<size_t> partner_;
 };
 
+// For engines that type a column of a UNION ALL from its first two branches (NULL with NULL is a
+// text on PostgreSQL, which a later number or date then does not match), a chain whose first
+// branches select bare NULLs is nested to the right from its first branch without one:
+// b0 UNION ALL (b1 UNION ALL (b2 UNION ALL b3 ...)). The rows and their order stay the same. A
+// chain with any other set operator is left as written, since only UNION ALL may be regrouped.
+class UnionNester {
+public:
+    explicit UnionNester(const Tokens& tokens)
+        : tokens_(tokens)
+        , partner_(tokens.size(), npos)
+        , opens_(tokens.size() + 1, 0)
+        , closes_(tokens.size() + 1, 0) {
+        std::vector<size_t> open;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (isSymbol(tokens[k], u'(')) {
+                open.push_back(k);
+            } else if (isSymbol(tokens[k], u')') && !open.empty()) {
+                partner_[open.back()] = k;
+                open.pop_back();
+            }
+        }
+    }
+
+    Tokens rewrite() {
+        bool any = nest(0, tokens_.size());
+        for (size_t k = 0; k < tokens_.size(); ++k) {
+            if (partner_[k] != npos && isSymbol(tokens_[k], u'(')) {
+                any = nest(k + 1, partner_[k]) || any;
+            }
+        }
+        if (!any) {
+            return tokens_;
+        }
+        Tokens out;
+        out.reserve(tokens_.size() + 8);
+        for (size_t k = 0; k <= tokens_.size(); ++k) {
+            for (int c = 0; c < closes_[k]; ++c) {
+                out.push_back({TokenKind::Symbol, QStringLiteral(")")});
+            }
+            for (int c = 0; c < opens_[k]; ++c) {
+                out.push_back({TokenKind::Symbol, QStringLiteral("(")});
+            }
+            if (k < tokens_.size()) {
+                out.push_back(tokens_[k]);
+            }
+        }
+        return out;
+    }
+
+private:
+    // Marks the nesting of the chain at the top level of [from, to), if it needs one.
+    bool nest(size_t from, size_t to) {
+        std::vector<size_t> starts{from}; // of the branches
+        std::vector<size_t> operators;
+        for (size_t k = from; k < to; ++k) {
+            if (isSymbol(tokens_[k], u'(') && partner_[k] != npos) {
+                k = partner_[k];
+            } else if (isWord(tokens_[k], "UNION")) {
+                const size_t all = nextSignificant(tokens_, k + 1);
+                if (all >= to || !isWord(tokens_[all], "ALL")) {
+                    return false;
+                }
+                operators.push_back(k);
+                starts.push_back(all + 1);
+                k = all;
+            } else if (isWord(tokens_[k], "MINUS") || isWord(tokens_[k], "INTERSECT") ||
+                       isWord(tokens_[k], "EXCEPT")) {
+                return false;
+            }
+        }
+        // An ORDER BY after the last branch orders the whole chain; it stays outside.
+        size_t end = to;
+        for (size_t k = starts.back(); k < to; ++k) {
+            if (isSymbol(tokens_[k], u'(') && partner_[k] != npos) {
+                k = partner_[k];
+            } else if (isWord(tokens_[k], "ORDER")) {
+                end = k;
+                break;
+            }
+        }
+        size_t typed = 0;
+        while (typed < starts.size() &&
+               selectsBareNull(starts[typed], typed + 1 < starts.size() ? operators[typed] : end)) {
+            ++typed;
+        }
+        if (typed < 2 || typed == starts.size()) {
+            return false;
+        }
+        for (size_t b = 1; b <= typed; ++b) {
+            ++opens_[nextSignificant(tokens_, starts[b])];
+        }
+        const size_t last = previousSignificant(tokens_, end);
+        closes_[last + 1] += static_cast<int>(typed);
+        return true;
+    }
+
+    // Whether the branch [from, to) selects a bare NULL ('' included) as one of its columns, or may
+    // (it is not a plain SELECT).
+    bool selectsBareNull(size_t from, size_t to) const {
+        size_t k = nextSignificant(tokens_, from);
+        if (k >= to || !isWord(tokens_[k], "SELECT")) {
+            return true;
+        }
+        size_t itemStart = k + 1;
+        for (++k; k <= to; ++k) {
+            const bool endOfList = k == to || isWord(tokens_[k], "FROM");
+            if (endOfList || isSymbol(tokens_[k], u',')) {
+                if (isBareNull(itemStart, k)) {
+                    return true;
+                }
+                if (endOfList) {
+                    return false;
+                }
+                itemStart = k + 1;
+            } else if (isSymbol(tokens_[k], u'(') && partner_[k] != npos) {
+                k = partner_[k];
+            }
+        }
+        return false;
+    }
+
+    // NULL or '' with an optional alias.
+    bool isBareNull(size_t from, size_t to) const {
+        size_t k = nextSignificant(tokens_, from);
+        if (k >= to || !(isWord(tokens_[k], "NULL") ||
+                         (tokens_[k].kind == TokenKind::String && tokens_[k].text == "''"))) {
+            return false;
+        }
+        k = nextSignificant(tokens_, k + 1);
+        if (k < to && isWord(tokens_[k], "AS")) {
+            k = nextSignificant(tokens_, k + 1);
+        }
+        if (k < to && (tokens_[k].kind == TokenKind::Identifier ||
+                       tokens_[k].kind == TokenKind::QuotedIdentifier)) {
+            k = nextSignificant(tokens_, k + 1);
+        }
+        return k >= to;
+    }
+
+    const Tokens& tokens_;
+    std::vector<size_t> partner_;
+    std::vector<int> opens_;  // brackets opened before each token
+    std::vector<int> closes_; // brackets closed before each token
+};
+
 class StatementWriter {
 public:
     explicit StatementWriter(const Engine& engine)
@@ -424,8 +569,11 @@ public:
 
     // `callPosition`: the statement is a procedure call inside a block.
     TranslatedStatement translate(const Tokens& original, bool callPosition) {
-        const Tokens tokens = rewriteConcatenation(
-            engine_.decodeAsCase() ? DecodeWriter(original).rewrite() : original, engine_);
+        Tokens tokens = engine_.decodeAsCase() ? DecodeWriter(original).rewrite() : original;
+        if (engine_.nestsUnionsAfterNulls()) {
+            tokens = UnionNester(tokens).rewrite();
+        }
+        tokens = rewriteConcatenation(tokens, engine_);
         TranslatedStatement out;
         QHash<QString, qsizetype> parameterIndex; // by case-folded name
         bool firstName = true;

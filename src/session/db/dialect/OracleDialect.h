@@ -36,6 +36,9 @@ public:
     // Whether DECODE calls are written as CASE expressions (the engine's DECODE, if any, is not
     // Oracle's).
     virtual bool decodeAsCase() const { return false; }
+    // Whether a UNION ALL chain whose first branches select bare NULLs is nested to the right, so
+    // that the engine types those columns from a later branch (see translateOracle).
+    virtual bool nestsUnionsAfterNulls() const { return false; }
     // The engine's name of an Oracle function (upper case), when its own has other rules.
     virtual QString functionName(const QString& oracleName) const { return oracleName; }
 };
@@ -59,7 +62,11 @@ public:
 //   CASE k WHEN s1 THEN r1 ... ELSE d END when every search is a literal, else
 //   CASE WHEN k IS NOT DISTINCT FROM s1 THEN r1 ... END, so that NULL finds NULL as in Oracle;
 //   k is cast to NUMERIC or TEXT when s1 is a number or a text literal, as Oracle compares them
-//   as the type of the first search.
+//   as the type of the first search;
+// - for an engine that asks (Engine::nestsUnionsAfterNulls), b0 UNION ALL b1 UNION ALL b2 ...
+//   whose first branches select a bare NULL (or '') becomes b0 UNION ALL (b1 UNION ALL (b2 ...))
+//   nested up to the first branch that selects none, so that such a column takes the type of a
+//   later branch as in Oracle; the rows and their order do not change.
 // A text holds one statement or one block: text after the statement's ';' or after the block's
 // END throws DatabaseError with Oracle's message, as does a block without END. The cost is linear
 // in the text's length.

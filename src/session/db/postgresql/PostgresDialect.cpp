@@ -30,6 +30,8 @@ public:
     // orafce's DECODE takes the key and the searches as one type: a NUMBER column against 0
     // finds no function, and a parameter takes the type of the first search.
     bool decodeAsCase() const override { return true; }
+    // NULL with NULL in a UNION is a text here, which a later number or date does not match.
+    bool nestsUnionsAfterNulls() const override { return true; }
     // orafce's NVL wants both arguments of one type (a bigint key against 0.1 finds none);
     // COALESCE takes their common type, and '' is NULL already.
     QString functionName(const QString& oracleName) const override {

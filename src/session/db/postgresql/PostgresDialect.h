@@ -17,7 +17,9 @@ using dialect::TranslatedStatement;
 // - a || b || c is NULLIF(CONCAT(a, b, c), ''): NULL only when every part is NULL or empty;
 // - SYSDATE and USER are CORVANTA.SYSDATE() and CORVANTA.USUARIO(), the server's functions;
 //   DUAL is orafce's;
-// - DECODE is a CASE expression, NVL is COALESCE.
+// - DECODE is a CASE expression, NVL is COALESCE;
+// - a UNION ALL chain whose first branches select bare NULLs is nested to the right, so that
+//   those columns take their type from a later branch.
 const dialect::Engine& engine();
 
 std::vector<TranslatedStatement> translateOracle(const QString& sql);
