@@ -220,6 +220,11 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 CREATE FUNCTION corvanta.trunc(valor timestamp, formato text) RETURNS oracle.date
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT oracle.trunc(valor, formato)::oracle.date $$;
+-- A text where a date is truncated is read as the session's dates are written, as Oracle converts
+-- it; above all a NULL that a UNION of NULLs left as a text.
+CREATE FUNCTION corvanta.trunc(valor text) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT corvanta.trunc(corvanta.nls_data(valor)) $$;
 
 -- The database user, as Oracle names it: the login role, upper case.
 CREATE FUNCTION corvanta.usuario() RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
