@@ -104,6 +104,24 @@ TEST_P(QueryOnConnection, ParametersSelectedAsColumnsKeepTheirType) {
     EXPECT_EQ(soma.field("W").asFloat(), 3.5);
 }
 
+// A text that the server must see again with the parameters' types, prepared inside the host's
+// transaction, leaves that transaction usable.
+TEST_P(QueryOnConnection, PreparingAgainInsideTheHostsTransactionKeepsIt) {
+    database->exec("BEGIN");
+    database->exec("INSERT INTO T (ID, NOME) VALUES (3, 'tres')");
+    db::Query q("Data_Base");
+    q.setSqlText("select :v v, :v + 1 w from t where id = 3");
+    q.param("v").setFloat(2.5);
+    q.open();
+    EXPECT_EQ(q.field("W").asFloat(), 3.5);
+    q.close();
+    database->exec("COMMIT");
+    db::Query contagem("Data_Base");
+    contagem.setSqlText("select count(*) from t");
+    contagem.open();
+    EXPECT_EQ(contagem.field(0).asInteger(), 3);
+}
+
 TEST_P(QueryOnConnection, UnsetOrDeclaredParametersBindAsNull) {
     db::Query q("Data_Base");
     q.setSqlText("select count(*) from t where :semvalor is null and :declarado is null");

@@ -100,6 +100,12 @@ void PostgresStatement::prepare(Part& part, const Params& params) {
             return;
         }
         deallocate(part);
+        // Inside the host's transaction a failed preparation would abort it, and with it the
+        // preparation with declared types that follows: a savepoint keeps the transaction.
+        const bool inTransaction = PQtransactionStatus(session_.handle()) == PQTRANS_INTRANS;
+        if (inTransaction) {
+            session_.command("SAVEPOINT corvanta_prepare");
+        }
         const QByteArray name = newStatementName();
         if (PQsendPrepare(session_.handle(), name.constData(), part.text.sql.toUtf8().constData(),
                           static_cast<int>(count), types.data()) == 0) {
@@ -112,6 +118,11 @@ void PostgresStatement::prepare(Part& part, const Params& params) {
             } else {
                 PQclear(result);
             }
+        }
+        if (inTransaction) {
+            session_.command(failed == nullptr ? "RELEASE SAVEPOINT corvanta_prepare"
+                                               : "ROLLBACK TO SAVEPOINT corvanta_prepare; "
+                                                 "RELEASE SAVEPOINT corvanta_prepare");
         }
         if (failed == nullptr) {
             part.name = name;
