@@ -160,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
             "unionWithTypedFirstBranchStays",
             "select a from t union all select null from u union all select null from v",
             "SELECT A FROM T UNION ALL SELECT NULL FROM U UNION ALL SELECT NULL FROM V"},
+        TranslationCase{
+            "subqueryInFromGetsAName", "select * from (\nselect a from t\n)\n/* w */\nwhere a = 1",
+            "SELECT * FROM (\nSELECT A FROM T\n) CORVANTA_SUBCONSULTA_1\n/* w */\nWHERE "
+            "A = 1"},
+        TranslationCase{"namedSubqueriesStay",
+                        "select * from (select a from t) x join (select b from u) as y on 1 = 1",
+                        "SELECT * FROM (SELECT A FROM T) X JOIN (SELECT B FROM U) AS Y ON 1 = 1"},
+        TranslationCase{"likeTakesNoEscapeCharacter",
+                        "where a like '%\\x%' and b not like :p || '%' and c like 'y' escape '!'",
+                        "WHERE A LIKE '%\\x%' ESCAPE '' AND B NOT LIKE NULLIF(CONCAT($1, '%'), '') "
+                        "ESCAPE '' AND C LIKE 'y' ESCAPE '!'"},
         TranslationCase{"unionMixedWithOtherOperatorsStays",
                         "select null from t union select null from u union all select b from v",
                         "SELECT NULL FROM T UNION SELECT NULL FROM U UNION ALL SELECT B FROM V"}),

@@ -562,6 +562,111 @@ private:
     std::vector<int> closes_; // brackets closed before each token
 };
 
+// For engines whose LIKE takes a character as escape by default (PostgreSQL: the backslash), the
+// pattern of a LIKE without ESCAPE gets the engine's clause that takes none, as in Oracle. The
+// pattern is the operand after LIKE, or the concatenation it starts.
+Tokens likeWithoutEscape(const Tokens& tokens, const QString& clause) {
+    const Operands operands(tokens);
+    std::vector<bool> clauseAfter(tokens.size(), false);
+    bool any = false;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (!isWord(tokens[k], "LIKE")) {
+            continue;
+        }
+        const size_t start = nextSignificant(tokens, k + 1);
+        size_t end = start < tokens.size() ? operands.endOf(start) : npos;
+        if (end == npos) {
+            continue;
+        }
+        size_t after = nextSignificant(tokens, end + 1);
+        while (isConcatAt(tokens, after)) {
+            const size_t next = nextSignificant(tokens, after + 2);
+            const size_t nextEnd = next < tokens.size() ? operands.endOf(next) : npos;
+            if (nextEnd == npos) {
+                break;
+            }
+            end = nextEnd;
+            after = nextSignificant(tokens, end + 1);
+        }
+        const bool patternEnds =
+            after >= tokens.size() ||
+            (tokens[after].kind == TokenKind::Identifier && !isWord(tokens[after], "ESCAPE")) ||
+            isSymbol(tokens[after], u')') || isSymbol(tokens[after], u',') ||
+            isSymbol(tokens[after], u';');
+        if (patternEnds) {
+            clauseAfter[end] = true;
+            any = true;
+        }
+    }
+    if (!any) {
+        return tokens;
+    }
+    Tokens out;
+    out.reserve(tokens.size() + 4);
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        out.push_back(tokens[k]);
+        if (clauseAfter[k]) {
+            out.push_back({TokenKind::Symbol, clause});
+        }
+    }
+    return out;
+}
+
+// For engines that need a name for every subquery in FROM (PostgreSQL before 16), a subquery
+// written without one gets CORVANTA_SUBCONSULTA_n.
+Tokens nameSubqueries(const Tokens& tokens) {
+    static const QSet<QString> notAnAlias{
+        "WHERE", "ORDER", "GROUP",   "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT",
+        "JOIN",  "INNER", "LEFT",    "RIGHT",  "FULL",  "CROSS", "NATURAL",   "ON",
+        "USING", "START", "CONNECT", "FETCH",  "FOR",   "LIMIT", "OFFSET",    "WINDOW"};
+    std::vector<size_t> partner(tokens.size(), npos);
+    std::vector<size_t> open;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (isSymbol(tokens[k], u'(')) {
+            open.push_back(k);
+        } else if (isSymbol(tokens[k], u')') && !open.empty()) {
+            partner[open.back()] = k;
+            open.pop_back();
+        }
+    }
+    std::vector<bool> nameAfter(tokens.size(), false);
+    bool any = false;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (!isSymbol(tokens[k], u'(') || partner[k] == npos) {
+            continue;
+        }
+        const size_t before = previousSignificant(tokens, k);
+        const size_t first = nextSignificant(tokens, k + 1);
+        if (before == npos || !(isWord(tokens[before], "FROM") || isWord(tokens[before], "JOIN")) ||
+            first >= tokens.size() ||
+            !(isWord(tokens[first], "SELECT") || isWord(tokens[first], "WITH"))) {
+            continue;
+        }
+        const size_t after = nextSignificant(tokens, partner[k] + 1);
+        const bool named =
+            after < tokens.size() && (tokens[after].kind == TokenKind::QuotedIdentifier ||
+                                      (tokens[after].kind == TokenKind::Identifier &&
+                                       !notAnAlias.contains(tokens[after].text.toUpper())));
+        if (!named) {
+            nameAfter[partner[k]] = true;
+            any = true;
+        }
+    }
+    if (!any) {
+        return tokens;
+    }
+    Tokens out;
+    out.reserve(tokens.size() + 4);
+    int n = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        out.push_back(tokens[k]);
+        if (nameAfter[k]) {
+            out.push_back({TokenKind::Symbol, QStringLiteral(" CORVANTA_SUBCONSULTA_%1").arg(++n)});
+        }
+    }
+    return out;
+}
+
 class StatementWriter {
 public:
     explicit StatementWriter(const Engine& engine)
@@ -572,6 +677,12 @@ public:
         Tokens tokens = engine_.decodeAsCase() ? DecodeWriter(original).rewrite() : original;
         if (engine_.nestsUnionsAfterNulls()) {
             tokens = UnionNester(tokens).rewrite();
+        }
+        if (engine_.namesSubqueries()) {
+            tokens = nameSubqueries(tokens);
+        }
+        if (!engine_.likeWithoutEscape().isEmpty()) {
+            tokens = likeWithoutEscape(tokens, engine_.likeWithoutEscape());
         }
         tokens = rewriteConcatenation(tokens, engine_);
         TranslatedStatement out;

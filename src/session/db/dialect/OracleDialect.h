@@ -39,6 +39,11 @@ public:
     // Whether a UNION ALL chain whose first branches select bare NULLs is nested to the right, so
     // that the engine types those columns from a later branch (see translateOracle).
     virtual bool nestsUnionsAfterNulls() const { return false; }
+    // What follows a LIKE pattern so that no character escapes (Oracle's LIKE has no escape
+    // character unless ESCAPE names one); empty when the engine's LIKE has none either.
+    virtual QString likeWithoutEscape() const { return {}; }
+    // Whether a subquery in FROM needs a name, which the translation then gives it.
+    virtual bool namesSubqueries() const { return false; }
     // The engine's name of an Oracle function (upper case), when its own has other rules.
     virtual QString functionName(const QString& oracleName) const { return oracleName; }
 };
@@ -66,7 +71,11 @@ public:
 // - for an engine that asks (Engine::nestsUnionsAfterNulls), b0 UNION ALL b1 UNION ALL b2 ...
 //   whose first branches select a bare NULL (or '') becomes b0 UNION ALL (b1 UNION ALL (b2 ...))
 //   nested up to the first branch that selects none, so that such a column takes the type of a
-//   later branch as in Oracle; the rows and their order do not change.
+//   later branch as in Oracle; the rows and their order do not change;
+// - for an engine that asks (Engine::namesSubqueries), a subquery in FROM or JOIN written without
+//   a name is named CORVANTA_SUBCONSULTA_n;
+// - a LIKE without ESCAPE gets the engine's clause for no escape character
+//   (Engine::likeWithoutEscape), so that a backslash in a pattern is a backslash as in Oracle.
 // A text holds one statement or one block: text after the statement's ';' or after the block's
 // END throws DatabaseError with Oracle's message, as does a block without END. The cost is linear
 // in the text's length.

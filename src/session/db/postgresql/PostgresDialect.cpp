@@ -32,6 +32,10 @@ public:
     bool decodeAsCase() const override { return true; }
     // NULL with NULL in a UNION is a text here, which a later number or date does not match.
     bool nestsUnionsAfterNulls() const override { return true; }
+    // PostgreSQL before 16 refuses a subquery in FROM without a name.
+    bool namesSubqueries() const override { return true; }
+    // The backslash escapes in a LIKE pattern here unless ESCAPE says otherwise.
+    QString likeWithoutEscape() const override { return QStringLiteral(" ESCAPE ''"); }
     // orafce's NVL wants both arguments of one type (a bigint key against 0.1 finds none);
     // COALESCE takes their common type, and '' is NULL already.
     QString functionName(const QString& oracleName) const override {

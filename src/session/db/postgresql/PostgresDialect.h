@@ -19,7 +19,9 @@ using dialect::TranslatedStatement;
 //   DUAL is orafce's;
 // - DECODE is a CASE expression, NVL is COALESCE;
 // - a UNION ALL chain whose first branches select bare NULLs is nested to the right, so that
-//   those columns take their type from a later branch.
+//   those columns take their type from a later branch;
+// - a subquery in FROM without a name gets one (CORVANTA_SUBCONSULTA_n);
+// - LIKE takes no escape character (ESCAPE ''), as in Oracle.
 const dialect::Engine& engine();
 
 std::vector<TranslatedStatement> translateOracle(const QString& sql);
