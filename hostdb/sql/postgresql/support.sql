@@ -226,6 +226,28 @@ CREATE FUNCTION corvanta.trunc(valor text) RETURNS oracle.date
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT corvanta.trunc(corvanta.nls_data(valor)) $$;
 
+-- LIKE on a number or a date compares the text Oracle writes for it (the number with the session's
+-- decimal separator, the date as dd/mm/yyyy), as the lookup dialog does with any column it searches;
+-- PostgreSQL has no LIKE but on texts.
+CREATE FUNCTION corvanta.numero_como(numero numeric, padrao text) RETURNS boolean
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT replace(trim_scale(numero)::text, '.', corvanta.separador_decimal()) LIKE padrao $$;
+CREATE FUNCTION corvanta.numero_nao_como(numero numeric, padrao text) RETURNS boolean
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT NOT corvanta.numero_como(numero, padrao) $$;
+CREATE FUNCTION corvanta.data_como(data timestamp, padrao text) RETURNS boolean
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT pg_catalog.to_char(data, 'DD/MM/YYYY') LIKE padrao $$;
+CREATE FUNCTION corvanta.data_nao_como(data timestamp, padrao text) RETURNS boolean
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT NOT corvanta.data_como(data, padrao) $$;
+CREATE OPERATOR corvanta.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = corvanta.numero_como);
+CREATE OPERATOR corvanta.!~~ (LEFTARG = numeric, RIGHTARG = text,
+                              FUNCTION = corvanta.numero_nao_como);
+CREATE OPERATOR corvanta.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = corvanta.data_como);
+CREATE OPERATOR corvanta.!~~ (LEFTARG = timestamp, RIGHTARG = text,
+                              FUNCTION = corvanta.data_nao_como);
+
 -- The database user, as Oracle names it: the login role, upper case.
 CREATE FUNCTION corvanta.usuario() RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT upper(session_user::text) $$;
