@@ -89,7 +89,7 @@ std::vector<Caso> casosSemFiltros() {
     return casos;
 }
 
-// A few filters, each with and without cheques and in two situations; the period (due date or
+// A few filters, each with and without cheques, in every situation; the period (due date or
 // issue) and the grouping vary from case to case.
 std::vector<Caso> casosComFiltros() {
     struct Filtro {
@@ -140,8 +140,8 @@ std::vector<Caso> casosComFiltros() {
     int n = 0;
     for (const Filtro& filtro : filtros) {
         for (const bool cheques : {false, true}) {
-            const int situacao = cheques ? 2 : n % 2;
-            const int periodo = n % 2 == 0 ? 0 : 2;
+            const int situacao = cheques ? 2 : (n / 2) % 2;
+            const int periodo = n % 4 == 1 ? 2 : 0;
             const int quebra = n % 4;
             FiltrosRelatorio f = filtrosBase(cheques, situacao, periodo, quebra);
             filtro.aplica(f);
