@@ -8,6 +8,7 @@
 //
 //   bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] [--plan]
 //                         [--settled-in-month] [--cache-mb M]
+//                         [--server postgresql://USER@HOST:PORT/DB] [--engines E[,E...]]
 //
 // --settled-in-month adds a run of the settlements of the anchor's month (period relative to
 // settlement, "Liquidados"), where the date indexes of the receipt tables matter, beside the bare
@@ -18,235 +19,44 @@
 // each query, the best counts) to 3. The demo users' password is CORVANTA_DB_PASSWORD when set,
 // else a generated one; the bench logs in as a user of its own whose password lives only for
 // the run.
+//
+// --server runs the same queries on a PostgreSQL server, in demo databases titulos_receber_N made
+// there on first use from the same seed and anchor and kept; USER is a superuser, whose password
+// comes from CORVANTA_PG_PASSWORD (never from the address). --engines chooses sqlite, postgresql
+// or both (default: sqlite, or postgresql when --server is given); with both, each size runs on
+// both engines, and a table puts their figures side by side.
+#include "BaseServidor.h"
+#include "ConsultasCruas.h"
+#include "Planos.h"
+
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
+#include <hostdb/PgHostDb.h>
+#include <hostdb/Session.h>
 
 #include "reports/receivables/ConsultasRelatorio.h"
 #include "session/LibraryError.h"
 #include "session/db/Connection.h"
 #include "session/db/DatabaseError.h"
 #include "session/db/Query.h"
-#include "session/db/sqlite/OracleDialect.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
 const QDate kAncora(2024, 6, 30);
-
-// The branches of Q_Titulo_Cheque with their sources and plain conditions: no package call, no
-// abatement sub-select, no layer above the union.
-const char* const kConsultaCrua = R"sql(
-SELECT 'TIT' TIPO_DOC, 'A' TIPO, 'PE' TIPO_LIQUIDACAO, E.CODIGO_ESPECIE ESPECIE, T.SEQUENCIAL_TITULO_RECEBER,
-       T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL REP,
-       A.TIPO_AGRUPAMENTO, O.DESCRICAO OBJETO, RV.NOME REGIAO, NULL DATA_LIQUIDACAO, 0 VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE (T.DATA_BAIXA IS NULL OR T.DATA_BAIXA > :DATA_BASE)
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-UNION ALL
-SELECT 'CHE', 'A', 'PE', E.CODIGO_ESPECIE, C.SEQUENCIAL_CHEQUE_PRE, TO_CHAR(C.NUMERO_CHEQUE), C.VENCIMENTO,
-       C.VALOR, CLI.RAZAO_SOCIAL, NULL, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, NULL, RV.NOME, NULL, 0
-  FROM ZENTA_FIN.CHEQUE_PRE C
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = C.SEQUENCIAL_ESPECIE_TITULO
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = C.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = C.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = CLI.CODIGO_REPRESENTANTE
- WHERE (C.DATA_BAIXA IS NULL OR C.DATA_BAIXA > :DATA_BASE)
-   AND C.DATA_BAIXA_PERDA IS NULL
-   AND C.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND C.VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-UNION ALL
-SELECT 'TIT', 'L', 'RT', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       R.DATA, R.VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
- INNER JOIN ZENTA_FIN.RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-  LEFT OUTER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE R.DATA <= :DATA_BASE
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-UNION ALL
-SELECT 'TIT', 'L', 'RT', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       T.DATA_BAIXA, T.VALOR
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE T.DATA_BAIXA IS NOT NULL
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_TITULO RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_FATURA RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_TITULO_CHEQUE RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-   AND EXISTS (SELECT 1 FROM ZENTA_FIN.INSTRUCAO_TITULO IT WHERE IT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND IT.DATA = T.DATA_BAIXA)
-UNION ALL
-SELECT 'TIT', 'L', 'RC', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       R.DATA, R.VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
- INNER JOIN ZENTA_FIN.RECEBIMENTO_TITULO_CHEQUE R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-  LEFT OUTER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE R.DATA <= :DATA_BASE
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-UNION ALL
-SELECT 'TIT', 'L', 'RF', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       R.DATA, R.VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
- INNER JOIN ZENTA_FIN.RECEBIMENTO_FATURA R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
- INNER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE R.DATA <= :DATA_BASE
-   AND B.TIPO IN ('D','F','N')
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL
-)sql";
-
-// The settlement branches of the bare query (RT, IW, RC, RF) as the month's settlements run
-// selects them: by settlement date in the period instead of by due date.
-const char* const kLiquidacoesCruas = R"sql(
-SELECT 'TIT' TIPO_DOC, 'L' TIPO, 'RT' TIPO_LIQUIDACAO, E.CODIGO_ESPECIE ESPECIE, T.SEQUENCIAL_TITULO_RECEBER,
-       T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL REP,
-       A.TIPO_AGRUPAMENTO, O.DESCRICAO OBJETO, RV.NOME REGIAO, R.DATA DATA_LIQUIDACAO, R.VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
- INNER JOIN ZENTA_FIN.RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-  LEFT OUTER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE R.DATA <= :DATA_BASE
-   AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-UNION ALL
-SELECT 'TIT', 'L', 'RT', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       T.DATA_BAIXA, T.VALOR
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE T.DATA_BAIXA IS NOT NULL
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_TITULO RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_FATURA RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-   AND NOT EXISTS (SELECT 1 FROM ZENTA_FIN.RECEBIMENTO_TITULO_CHEQUE RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-   AND EXISTS (SELECT 1 FROM ZENTA_FIN.INSTRUCAO_TITULO IT WHERE IT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-                  AND IT.DATA = T.DATA_BAIXA AND IT.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL)
-UNION ALL
-SELECT 'TIT', 'L', 'RC', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       R.DATA, R.VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
- INNER JOIN ZENTA_FIN.RECEBIMENTO_TITULO_CHEQUE R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-  LEFT OUTER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE R.DATA <= :DATA_BASE
-   AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-UNION ALL
-SELECT 'TIT', 'L', 'RF', E.CODIGO_ESPECIE, T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO,
-       T.VALOR, CLI.RAZAO_SOCIAL, COB.DESCRICAO, RE.RAZAO_SOCIAL, A.TIPO_AGRUPAMENTO, O.DESCRICAO, RV.NOME,
-       R.DATA, R.VALOR_LIQUIDO
-  FROM ZENTA_FIN.TITULO_RECEBER T
- INNER JOIN ZENTA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
- INNER JOIN ZENTA_FIN.RECEBIMENTO_FATURA R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
- INNER JOIN ZENTA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA
-  LEFT OUTER JOIN ZENTA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
-  LEFT OUTER JOIN ZENTA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA
-  LEFT OUTER JOIN ZENTA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA
-  LEFT OUTER JOIN ZENTA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE
-  LEFT OUTER JOIN ZENTA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO
- WHERE R.DATA <= :DATA_BASE
-   AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-   AND B.TIPO IN ('D','F','N')
-   AND T.DATA_BAIXA_PERDA IS NULL
-   AND T.SEQUENCIAL_BORDERO IS NULL
-   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
-   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ZENTA.EMPRESAS_PERMITIDAS EP)
-)sql";
 
 struct Tempo {
     double melhorMs = -1;
@@ -319,51 +129,138 @@ FiltrosRelatorio filtrosDoBench() {
     return f;
 }
 
-// EXPLAIN QUERY PLAN of the statement as the driver prepares it.
-void imprimePlano(sqlite3* handle, const QString& titulo, const QString& oracle) {
-    std::printf("\n-- plan: %s\n", qPrintable(titulo));
-    for (const auto& traduzido : db::sqlite::translateOracle(oracle)) {
-        const QByteArray sql = ("EXPLAIN QUERY PLAN " + traduzido.sql).toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            std::printf("   (cannot explain: %s)\n", sqlite3_errmsg(handle));
-            continue;
-        }
-        std::vector<std::pair<int, int>> pilha; // (id, depth)
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const int id = sqlite3_column_int(stmt, 0);
-            const int pai = sqlite3_column_int(stmt, 1);
-            int profundidade = 0;
-            for (const auto& [outro, nivel] : pilha) {
-                if (outro == pai) {
-                    profundidade = nivel + 1;
-                }
-            }
-            pilha.emplace_back(id, profundidade);
-            std::printf("   %*s%s\n", profundidade * 2, "",
-                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-        }
-        sqlite3_finalize(stmt);
-    }
+enum class Motor { SQLite, PostgreSQL };
+
+const char* nomeMotor(Motor motor) {
+    return motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool liquidacoesDoMes,
-            int cacheMb) {
-    const QString senhaDemo = qEnvironmentVariableIsSet("CORVANTA_DB_PASSWORD")
-                                  ? qEnvironmentVariable("CORVANTA_DB_PASSWORD")
-                                  : QString::number(QRandomGenerator::system()->generate64(), 36);
+struct Opcoes {
+    QString pasta;
+    QString servidor;
+    QString senhaServidor;
+    QString senhaDemo;
+    int execucoes = 3;
+    bool plano = false;
+    bool liquidacoesDoMes = false;
+    int cacheMb = 0;
+};
+
+struct Medidas {
+    Tempo relatorio;
+    Tempo nua;
+    Tempo soPassos;
+    Tempo baixas;
+    Tempo baixasNuas;
+};
+
+// Prints the plan of a query under a title (see Planos.h).
+using ImprimePlano = std::function<void(const QString&, const db::Query&)>;
+
+// Measures the queries on the library's connection "Data_Base", printing the figures as they come.
+Medidas medeConsultas(const QString& banco, int titulos, const Opcoes& o,
+                      const ImprimePlano& imprimePlano) {
+    Medidas m;
+    TConsultasRelatorio consultas;
+    const FiltrosRelatorio f = filtrosDoBench();
+
+    db::Query crua(QStringLiteral("Data_Base"));
+    const auto preparaCrua = [&](const char* sql, const FiltrosRelatorio& filtros) {
+        crua.close();
+        crua.setSqlText(QString::fromUtf8(sql));
+        crua.param(QStringLiteral("DATA_BASE")).setDate(filtros.dataBase);
+        crua.param(QStringLiteral("DATA_INICIAL")).setDate(filtros.dataInicial);
+        crua.param(QStringLiteral("DATA_FINAL")).setDate(filtros.dataFinal);
+    };
+    const auto leCrua = [&] {
+        crua.close();
+        crua.open();
+        return leTudo(crua);
+    };
+
+    preparaCrua(kConsultaCrua, f);
+    std::tie(m.relatorio, m.nua) = medeLadoALado(
+        o.execucoes,
+        [&] {
+            consultas.PreparaSelecao(f);
+            return leTudo(consultas.Q_Relatorio);
+        },
+        leCrua);
+
+    // One more run that steps through the rows without reading a column: how much of the time the
+    // reading of the 56 columns through the database layer takes.
+    m.soPassos = mede(1, [&] {
+        consultas.PreparaSelecao(f);
+        qint64 linhas = 0;
+        for (; !consultas.Q_Relatorio.eof(); consultas.Q_Relatorio.next()) {
+            ++linhas;
+        }
+        return linhas;
+    });
+
+    std::printf("database                    %s (%d titles)\n", qPrintable(banco), titulos);
+    imprimeTempo("titles query", m.relatorio);
+    std::printf("  rows stepped only         %10.1f ms  (columns not read; one run)\n",
+                m.soPassos.melhorMs);
+    imprimeTempo("bare query, same joins", m.nua);
+    if (o.plano) {
+        imprimePlano(QStringLiteral("titles query (Q_Titulo_Cheque, prepared)"),
+                     consultas.Q_Relatorio);
+        imprimePlano(QStringLiteral("bare query"), crua);
+    }
+    if (o.liquidacoesDoMes) {
+        // The settlements of the anchor's month: where the receipt tables' date indexes matter
+        // (branches RT, RC and RF search by R.DATA).
+        FiltrosRelatorio mes = f;
+        mes.periodo = 1;
+        mes.situacao = 1;
+        mes.dataInicial = QDate(kAncora.year(), kAncora.month(), 1);
+        mes.dataFinal = kAncora;
+        preparaCrua(kLiquidacoesCruas, mes);
+        std::tie(m.baixas, m.baixasNuas) = medeLadoALado(
+            o.execucoes,
+            [&] {
+                consultas.PreparaSelecao(mes);
+                return leTudo(consultas.Q_Relatorio);
+            },
+            leCrua);
+        imprimeTempo("settled in the month", m.baixas);
+        imprimeTempo("bare settlements, same joins", m.baixasNuas);
+        if (o.plano) {
+            imprimePlano(QStringLiteral("titles query, settled in the month"),
+                         consultas.Q_Relatorio);
+            imprimePlano(QStringLiteral("bare settlements of the month"), crua);
+        }
+    }
+    std::printf("ratio titles / bare         %10.1f\n", razao(m.relatorio, m.nua));
+    if (o.liquidacoesDoMes) {
+        std::printf("ratio settled / bare        %10.1f\n", razao(m.baixas, m.baixasNuas));
+    }
+    return m;
+}
+
+QString senhaDaExecucao() {
+    return QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+hostdb::DemoOptions opcoesDemo(int titulos, const Opcoes& o) {
+    hostdb::DemoOptions opcoes;
+    opcoes.titles = titulos;
+    opcoes.anchor = kAncora;
+    opcoes.password = o.senhaDemo;
+    return opcoes;
+}
+
+Medidas executaSqlite(int titulos, const Opcoes& o) {
+    const QString arquivo = QStringLiteral("%1/titulos-receber-%2.db").arg(o.pasta).arg(titulos);
     if (!QFileInfo::exists(arquivo)) {
         QElapsedTimer criacao;
         criacao.start();
-        hostdb::DemoOptions opcoes;
-        opcoes.titles = titulos;
-        opcoes.anchor = kAncora;
-        opcoes.password = senhaDemo;
-        hostdb::createDemoDatabase(arquivo, opcoes);
+        hostdb::createDemoDatabase(arquivo, opcoesDemo(titulos, o));
         std::printf("created %s (%d titles) in %.1f s\n", qPrintable(arquivo), titulos,
                     criacao.elapsed() / 1000.0);
     }
-    const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString senha = senhaDaExecucao();
     sqlite3* admin = hostdb::openConnection(arquivo);
     hostdb::setUserPassword(admin, QStringLiteral("BENCH_TITULOS"), senha);
     for (qint64 empresa = 1; empresa <= 5; ++empresa) {
@@ -371,97 +268,69 @@ int executa(const QString& arquivo, int titulos, int execucoes, bool plano, bool
     }
     hostdb::closeConnection(admin);
 
-    sqlite3* sessao = hostdb::openSession(arquivo, QStringLiteral("BENCH_TITULOS"), senha, 1);
-    if (cacheMb > 0) {
+    hostdb::Session sessao(arquivo, QStringLiteral("BENCH_TITULOS"), senha, 1);
+    auto* handle = static_cast<sqlite3*>(sessao.handle());
+    if (o.cacheMb > 0) {
         // The host's page cache (SQLite's default is 2 MB): the package routines look up each
         // title's receipts and instructions, and a cache that holds the tables saves the reads.
-        hostdb::exec(sessao, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheMb * 1024));
+        hostdb::exec(handle, QStringLiteral("PRAGMA cache_size = -%1").arg(o.cacheMb * 1024));
     }
-    int resultado = 0;
-    {
-        db::Connection conexao(QStringLiteral("Data_Base"));
-        conexao.adoptHandle(sessao);
-        TConsultasRelatorio consultas;
-        const FiltrosRelatorio f = filtrosDoBench();
+    db::Connection conexao(QStringLiteral("Data_Base"), sessao.libraryDriver());
+    conexao.adoptHandle(handle);
+    return medeConsultas(arquivo, titulos, o, [&](const QString& titulo, const db::Query& q) {
+        imprimePlanoSqlite(handle, titulo, q.sqlText());
+    });
+}
 
-        db::Query crua(QStringLiteral("Data_Base"));
-        const auto preparaCrua = [&](const char* sql, const FiltrosRelatorio& filtros) {
-            crua.close();
-            crua.setSqlText(QString::fromUtf8(sql));
-            crua.param(QStringLiteral("DATA_BASE")).setDate(filtros.dataBase);
-            crua.param(QStringLiteral("DATA_INICIAL")).setDate(filtros.dataInicial);
-            crua.param(QStringLiteral("DATA_FINAL")).setDate(filtros.dataFinal);
-        };
-        const auto leCrua = [&] {
-            crua.close();
-            crua.open();
-            return leTudo(crua);
-        };
-
-        preparaCrua(kConsultaCrua, f);
-        const auto [relatorio, nua] = medeLadoALado(
-            execucoes,
-            [&] {
-                consultas.PreparaSelecao(f);
-                return leTudo(consultas.Q_Relatorio);
-            },
-            leCrua);
-
-        // One more run that steps through the rows without reading a column: how much of the
-        // time the reading of the 56 columns through the database layer takes.
-        const Tempo soPassos = mede(1, [&] {
-            consultas.PreparaSelecao(f);
-            qint64 linhas = 0;
-            for (; !consultas.Q_Relatorio.eof(); consultas.Q_Relatorio.next()) {
-                ++linhas;
-            }
-            return linhas;
-        });
-
-        std::printf("database                    %s (%d titles)\n", qPrintable(arquivo), titulos);
-        imprimeTempo("titles query", relatorio);
-        std::printf("  rows stepped only         %10.1f ms  (columns not read; one run)\n",
-                    soPassos.melhorMs);
-        imprimeTempo("bare query, same joins", nua);
-        if (plano) {
-            imprimePlano(sessao, QStringLiteral("titles query (Q_Titulo_Cheque, prepared)"),
-                         consultas.Q_Relatorio.sqlText());
-            imprimePlano(sessao, QStringLiteral("bare query"), crua.sqlText());
-        }
-        Tempo baixas;
-        Tempo baixasNuas;
-        if (liquidacoesDoMes) {
-            // The settlements of the anchor's month: where the receipt tables' date indexes
-            // matter (branches RT, RC and RF search by R.DATA).
-            FiltrosRelatorio mes = f;
-            mes.periodo = 1;
-            mes.situacao = 1;
-            mes.dataInicial = QDate(kAncora.year(), kAncora.month(), 1);
-            mes.dataFinal = kAncora;
-            preparaCrua(kLiquidacoesCruas, mes);
-            std::tie(baixas, baixasNuas) = medeLadoALado(
-                execucoes,
-                [&] {
-                    consultas.PreparaSelecao(mes);
-                    return leTudo(consultas.Q_Relatorio);
-                },
-                leCrua);
-            imprimeTempo("settled in the month", baixas);
-            imprimeTempo("bare settlements, same joins", baixasNuas);
-            if (plano) {
-                imprimePlano(sessao, QStringLiteral("titles query, settled in the month"),
-                             consultas.Q_Relatorio.sqlText());
-                imprimePlano(sessao, QStringLiteral("bare settlements of the month"),
-                             crua.sqlText());
-            }
-        }
-        std::printf("ratio titles / bare         %10.1f\n", razao(relatorio, nua));
-        if (liquidacoesDoMes) {
-            std::printf("ratio settled / bare        %10.1f\n", razao(baixas, baixasNuas));
-        }
+Medidas executaServidor(int titulos, const Opcoes& o) {
+    const QString uri = uriDaBaseServidor(o.servidor, titulos);
+    QElapsedTimer criacao;
+    criacao.start();
+    if (preparaBaseServidor(uri, o.senhaServidor, opcoesDemo(titulos, o))) {
+        std::printf("created %s (%d titles) in %.1f s\n", qPrintable(hostdb::pg::printableUri(uri)),
+                    titulos, criacao.elapsed() / 1000.0);
     }
-    hostdb::closeConnection(sessao);
-    return resultado;
+    const QString senha = senhaDaExecucao();
+    const UsuarioServidor usuario(uri, o.senhaServidor, QStringLiteral("BENCH_TITULOS"), senha);
+    hostdb::Session sessao(uri, QStringLiteral("BENCH_TITULOS"), senha, 1);
+    db::Connection conexao(QStringLiteral("Data_Base"), sessao.libraryDriver());
+    conexao.adoptHandle(sessao.handle());
+    return medeConsultas(hostdb::pg::printableUri(uri), titulos, o, imprimePlanoServidor);
+}
+
+// The figures of one size on every engine, one column per engine.
+void imprimeLadoALado(int titulos, const std::vector<std::pair<Motor, Medidas>>& medidas,
+                      bool liquidacoesDoMes) {
+    std::printf("%-30s", qPrintable(QStringLiteral("%1 titles").arg(titulos)));
+    for (const auto& [motor, m] : medidas) {
+        std::printf(" %12s", nomeMotor(motor));
+    }
+    std::printf("\n");
+    const auto linha = [&](const char* nome, auto valor) {
+        std::printf("%-30s", nome);
+        for (const auto& [motor, m] : medidas) {
+            std::printf(" %12.1f", valor(m));
+        }
+        std::printf("\n");
+    };
+    linha("titles query (ms)", [](const Medidas& m) { return m.relatorio.melhorMs; });
+    linha("bare query, same joins (ms)", [](const Medidas& m) { return m.nua.melhorMs; });
+    linha("ratio titles / bare", [](const Medidas& m) { return razao(m.relatorio, m.nua); });
+    if (liquidacoesDoMes) {
+        linha("settled in the month (ms)", [](const Medidas& m) { return m.baixas.melhorMs; });
+        linha("bare settlements (ms)", [](const Medidas& m) { return m.baixasNuas.melhorMs; });
+        linha("ratio settled / bare",
+              [](const Medidas& m) { return razao(m.baixas, m.baixasNuas); });
+    }
+}
+
+int uso() {
+    std::fprintf(stderr,
+                 "usage: bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] "
+                 "[--plan] [--settled-in-month] [--cache-mb M] "
+                 "[--server postgresql://USER@HOST:PORT/DB] [--engines sqlite,postgresql]\n"
+                 "  the server user's password comes from CORVANTA_PG_PASSWORD\n");
+    return 2;
 }
 
 } // namespace
@@ -472,33 +341,67 @@ int main(int argc, char** argv) {
     if (tamanhos.isEmpty()) {
         tamanhos = QStringLiteral("10000,100000");
     }
-    QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data");
-    int execucoes = 3;
-    bool plano = false;
-    bool liquidacoesDoMes = false;
-    int cacheMb = 0;
+    Opcoes o;
+    o.pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data");
+    QString motores;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == QLatin1String("--plan")) {
-            plano = true;
+            o.plano = true;
         } else if (a == QLatin1String("--settled-in-month")) {
-            liquidacoesDoMes = true;
+            o.liquidacoesDoMes = true;
         } else if (i + 1 < args.size() && a == QLatin1String("--titles")) {
             tamanhos = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--folder")) {
-            pasta = args.at(++i);
+            o.pasta = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--cache-mb")) {
-            cacheMb = std::max(0, args.at(++i).toInt());
+            o.cacheMb = std::max(0, args.at(++i).toInt());
         } else if (i + 1 < args.size() && a == QLatin1String("--runs")) {
-            execucoes = std::max(1, args.at(++i).toInt());
+            o.execucoes = std::max(1, args.at(++i).toInt());
+        } else if (i + 1 < args.size() && a == QLatin1String("--server")) {
+            o.servidor = args.at(++i);
+        } else if (i + 1 < args.size() && a == QLatin1String("--engines")) {
+            motores = args.at(++i);
         } else {
-            std::fprintf(stderr, "usage: bench_titulos_receber [--titles N[,N...]] [--folder DIR] "
-                                 "[--runs R] [--plan] [--settled-in-month] [--cache-mb M]\n");
-            return 2;
+            return uso();
         }
     }
-    QDir().mkpath(pasta);
+    if (motores.isEmpty()) {
+        motores = o.servidor.isEmpty() ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    }
+    std::vector<Motor> escolhidos;
+    for (const QString& nome : motores.split(u',', Qt::SkipEmptyParts)) {
+        const QString motor = nome.trimmed().toLower();
+        if (motor == QLatin1String("sqlite")) {
+            escolhidos.push_back(Motor::SQLite);
+        } else if (motor == QLatin1String("postgresql")) {
+            escolhidos.push_back(Motor::PostgreSQL);
+        } else {
+            std::fprintf(stderr, "bench_titulos_receber: unknown engine %s\n", qPrintable(nome));
+            return uso();
+        }
+    }
+    const bool noServidor =
+        std::find(escolhidos.begin(), escolhidos.end(), Motor::PostgreSQL) != escolhidos.end();
+    if (noServidor) {
+        if (!hostdb::pg::isServerUri(o.servidor)) {
+            std::fprintf(stderr, "bench_titulos_receber: postgresql needs --server "
+                                 "postgresql://USER@HOST:PORT/DB\n");
+            return 2;
+        }
+        // An address with a password would show it to everyone who lists the processes.
+        if (!QUrl(o.servidor).password().isEmpty()) {
+            std::fprintf(stderr, "bench_titulos_receber: give the server's password in "
+                                 "CORVANTA_PG_PASSWORD, not in the address\n");
+            return 2;
+        }
+        o.senhaServidor = qEnvironmentVariable("CORVANTA_PG_PASSWORD");
+    }
+    o.senhaDemo = qEnvironmentVariableIsSet("CORVANTA_DB_PASSWORD")
+                      ? qEnvironmentVariable("CORVANTA_DB_PASSWORD")
+                      : senhaDaExecucao();
+    QDir().mkpath(o.pasta);
     try {
         for (const QString& tamanho : tamanhos.split(u',', Qt::SkipEmptyParts)) {
             const int titulos = tamanho.trimmed().toInt();
@@ -506,10 +409,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_titulos_receber: bad size %s\n", qPrintable(tamanho));
                 return 2;
             }
-            const QString arquivo =
-                QStringLiteral("%1/titulos-receber-%2.db").arg(pasta).arg(titulos);
-            executa(arquivo, titulos, execucoes, plano, liquidacoesDoMes, cacheMb);
-            std::printf("\n");
+            std::vector<std::pair<Motor, Medidas>> medidas;
+            for (const Motor motor : escolhidos) {
+                medidas.emplace_back(motor, motor == Motor::SQLite ? executaSqlite(titulos, o)
+                                                                   : executaServidor(titulos, o));
+                std::printf("\n");
+            }
+            if (medidas.size() > 1) {
+                imprimeLadoALado(titulos, medidas, o.liquidacoesDoMes);
+                std::printf("\n");
+            }
         }
     } catch (const db::DatabaseError& e) {
         std::fprintf(stderr, "bench_titulos_receber: %s\n", qPrintable(e.message()));
