@@ -122,18 +122,7 @@ QString estadoDaSessao(const QString& conexao) {
     return linhas.join(u';');
 }
 
-class CargaTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string motivo;
-        bases_ = BasesDemo::instancia(&motivo);
-        if (bases_ == nullptr) {
-            GTEST_SKIP() << motivo;
-        }
-    }
-
-    BasesDemo* bases_ = nullptr;
-};
+class CargaTest : public ComBasesDemo<> {};
 
 TEST_F(CargaTest, CadaExecucaoIgualAQueMesmaFotografiaDaSozinha) {
     std::vector<Pedido> pedidos;

@@ -170,6 +170,20 @@ public:
 inline testing::Environment* const kAmbienteBasesDemo =
     testing::AddGlobalTestEnvironment(new AmbienteBasesDemo);
 
+// A test over the demo databases of both engines; it skips when they cannot be had.
+template <typename Base = testing::Test> class ComBasesDemo : public Base {
+protected:
+    void SetUp() override {
+        std::string motivo;
+        bases_ = BasesDemo::instancia(&motivo);
+        if (bases_ == nullptr) {
+            GTEST_SKIP() << motivo;
+        }
+    }
+
+    BasesDemo* bases_ = nullptr;
+};
+
 // The library's connection "Data_Base" over a session of one engine, as a host hands its own
 // connection (the session stays open when this goes).
 class ConexaoMotor {

@@ -269,18 +269,7 @@ Leituras executa(BasesDemo& bases, Motor motor, const Caso& caso) {
     return leituras;
 }
 
-class MotoresTest : public testing::TestWithParam<Caso> {
-protected:
-    void SetUp() override {
-        std::string motivo;
-        bases_ = BasesDemo::instancia(&motivo);
-        if (bases_ == nullptr) {
-            GTEST_SKIP() << motivo;
-        }
-    }
-
-    BasesDemo* bases_ = nullptr;
-};
+class MotoresTest : public ComBasesDemo<testing::TestWithParam<Caso>> {};
 
 TEST_P(MotoresTest, MesmasLinhasNaMesmaOrdem) {
     const Caso& caso = GetParam();

@@ -128,13 +128,12 @@ void PrintTo(const Busca& b, std::ostream* os) {
     *os << b.nome;
 }
 
-class PalavrasHostis : public testing::TestWithParam<Busca> {
+class PalavrasHostis : public ComBasesDemo<testing::TestWithParam<Busca>> {
 protected:
     void SetUp() override {
-        std::string motivo;
-        bases_ = BasesDemo::instancia(&motivo);
-        if (bases_ == nullptr) {
-            GTEST_SKIP() << motivo;
+        ComBasesDemo::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         adicionaClientes(*bases_);
         setFailureHandler([this](const QString& mensagem) { falhas << mensagem; });
@@ -160,7 +159,6 @@ protected:
         return linhas;
     }
 
-    BasesDemo* bases_ = nullptr;
     QStringList falhas;
 };
 

@@ -72,6 +72,22 @@ bool isSign(const Token& t) {
     return isSymbol(t, u'+') || isSymbol(t, u'-');
 }
 
+// For every opening bracket the position of its closing one; npos elsewhere and for a bracket
+// left open.
+std::vector<size_t> closingBrackets(const Tokens& tokens) {
+    std::vector<size_t> closing(tokens.size(), npos);
+    std::vector<size_t> open;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (isSymbol(tokens[k], u'(')) {
+            open.push_back(k);
+        } else if (isSymbol(tokens[k], u')') && !open.empty()) {
+            closing[open.back()] = k;
+            open.pop_back();
+        }
+    }
+    return closing;
+}
+
 // A statement's tokens with the partner of every bracket and of every CASE and END, found once so
 // that walking over an operand never scans the text again.
 class Operands {
@@ -260,17 +276,7 @@ class DecodeWriter {
 public:
     explicit DecodeWriter(const Tokens& tokens)
         : tokens_(tokens)
-        , partner_(tokens.size(), npos) {
-        std::vector<size_t> open;
-        for (size_t k = 0; k < tokens.size(); ++k) {
-            if (isSymbol(tokens[k], u'(')) {
-                open.push_back(k);
-            } else if (isSymbol(tokens[k], u')') && !open.empty()) {
-                partner_[open.back()] = k;
-                open.pop_back();
-            }
-        }
-    }
+        , partner_(closingBrackets(tokens)) {}
 
     Tokens rewrite() {
         Tokens out;
@@ -426,19 +432,9 @@ class UnionNester {
 public:
     explicit UnionNester(const Tokens& tokens)
         : tokens_(tokens)
-        , partner_(tokens.size(), npos)
+        , partner_(closingBrackets(tokens))
         , opens_(tokens.size() + 1, 0)
-        , closes_(tokens.size() + 1, 0) {
-        std::vector<size_t> open;
-        for (size_t k = 0; k < tokens.size(); ++k) {
-            if (isSymbol(tokens[k], u'(')) {
-                open.push_back(k);
-            } else if (isSymbol(tokens[k], u')') && !open.empty()) {
-                partner_[open.back()] = k;
-                open.pop_back();
-            }
-        }
-    }
+        , closes_(tokens.size() + 1, 0) {}
 
     Tokens rewrite() {
         bool any = nest(0, tokens_.size());
@@ -619,16 +615,7 @@ Tokens nameSubqueries(const Tokens& tokens) {
         "WHERE", "ORDER", "GROUP",   "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT",
         "JOIN",  "INNER", "LEFT",    "RIGHT",  "FULL",  "CROSS", "NATURAL",   "ON",
         "USING", "START", "CONNECT", "FETCH",  "FOR",   "LIMIT", "OFFSET",    "WINDOW"};
-    std::vector<size_t> partner(tokens.size(), npos);
-    std::vector<size_t> open;
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        if (isSymbol(tokens[k], u'(')) {
-            open.push_back(k);
-        } else if (isSymbol(tokens[k], u')') && !open.empty()) {
-            partner[open.back()] = k;
-            open.pop_back();
-        }
-    }
+    const std::vector<size_t> partner = closingBrackets(tokens);
     std::vector<bool> nameAfter(tokens.size(), false);
     bool any = false;
     for (size_t k = 0; k < tokens.size(); ++k) {
