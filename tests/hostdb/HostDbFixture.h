@@ -43,14 +43,8 @@ inline QVariant sqliteArgument(const QVariant& arg) {
     return arg;
 }
 
-// Runs sql with the arguments bound in order and returns the first value of the first row.
-inline Outcome run(sqlite3* db, const char* sql, const QVariantList& args = {}) {
-    Outcome outcome;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        outcome.error = QString::fromUtf8(sqlite3_errmsg(db));
-        return outcome;
-    }
+// Binds the arguments in order.
+inline void bindArguments(sqlite3_stmt* stmt, const QVariantList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QVariant arg = sqliteArgument(args.at(i));
         if (arg.isNull()) {
@@ -65,6 +59,17 @@ inline Outcome run(sqlite3* db, const char* sql, const QVariantList& args = {}) 
                               SQLITE_TRANSIENT);
         }
     }
+}
+
+// Runs sql with the arguments bound in order and returns the first value of the first row.
+inline Outcome run(sqlite3* db, const char* sql, const QVariantList& args = {}) {
+    Outcome outcome;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        outcome.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return outcome;
+    }
+    bindArguments(stmt, args);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         switch (sqlite3_column_type(stmt, 0)) {
@@ -181,20 +186,7 @@ inline Rows rowsOf(sqlite3* db, const QString& sql, const QVariantList& args) {
         rows.error = QString::fromUtf8(sqlite3_errmsg(db));
         return rows;
     }
-    for (int i = 0; i < args.size(); ++i) {
-        const QVariant arg = sqliteArgument(args.at(i));
-        if (arg.isNull()) {
-            sqlite3_bind_null(stmt, i + 1);
-        } else if (arg.typeId() == QMetaType::Double) {
-            sqlite3_bind_double(stmt, i + 1, arg.toDouble());
-        } else if (arg.typeId() == QMetaType::Int || arg.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(stmt, i + 1, arg.toLongLong());
-        } else {
-            const QByteArray text = arg.toString().toUtf8();
-            sqlite3_bind_text(stmt, i + 1, text.constData(), static_cast<int>(text.size()),
-                              SQLITE_TRANSIENT);
-        }
-    }
+    bindArguments(stmt, args);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         switch (sqlite3_column_type(stmt, 0)) {
