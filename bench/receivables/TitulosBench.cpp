@@ -337,6 +337,8 @@ int uso() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // A run on a server takes minutes: each line as it comes, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QString tamanhos = qEnvironmentVariable("CORVANTA_BENCH_TITLES");
     if (tamanhos.isEmpty()) {
         tamanhos = QStringLiteral("10000,100000");
