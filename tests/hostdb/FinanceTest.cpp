@@ -168,6 +168,23 @@ TEST_P(FinanceTest, DateGivenAsTextIsReadTheSessionsWay) {
     }
 }
 
+// A moment later in the day is still that day: lateness and the discount limit count whole days.
+TEST_P(FinanceTest, TimeOfDayCountsAsItsDay) {
+    const auto at = [&](const char* member, qint64 key, const QDate& day) {
+        return value(db_,
+                     QStringLiteral("SELECT ZENTA_FIN__PKG_TITULO_RECEBER__%1(?1, ?2)")
+                         .arg(QLatin1String(member)),
+                     {key, QDateTime(day, QTime(18, 0))})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(at("VALOR_MULTA", 1, QDate(2024, 3, 31)), 0);
+    EXPECT_DOUBLE_EQ(at("VALOR_ATUALIZADO", 1, QDate(2024, 3, 31)), 1000);
+    EXPECT_DOUBLE_EQ(at("VALOR_MORA", 1, QDate(2024, 4, 10)), 10);
+    EXPECT_DOUBLE_EQ(at("VALOR_ATUALIZADO", 1, QDate(2024, 4, 10)), 1030);
+    EXPECT_DOUBLE_EQ(at("VALOR_DESCONTO", 5, QDate(2024, 4, 20)), 100);
+    EXPECT_DOUBLE_EQ(at("VALOR_ATUALIZADO", 5, QDate(2024, 4, 20)), 1900);
+}
+
 TEST_P(FinanceTest, ChequeIsOpenUntilItsWriteOff) {
     const auto cheque = [&](const char* member, qint64 key, const QVariant& date) {
         return value(db_,

@@ -93,97 +93,121 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 
 -- A key that arrives as a number, as the key columns' type: a bigint column compared with a
 -- numeric is read whole instead of through its index. NULL, which finds nothing, for a number that
--- is no bigint.
+-- is no bigint (NULL included). Not STRICT, so that the planner inlines it: called as a function
+-- it costs more than the whole lookup it serves.
 CREATE FUNCTION corvanta.chave(numero numeric) RETURNS bigint
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN numero = trunc(numero) AND abs(numero) <= 9223372036854775807
                 THEN numero::bigint END $$;
 
-CREATE TYPE corvanta.valores_titulo AS (
-    aberto numeric, recebido numeric, multa numeric, mora numeric, desconto numeric);
+-- The finance routines run once per row of the receivables report, several per row, so each is one
+-- plain SQL query planned once per calling statement. The pieces below are set-returning SQL
+-- functions that the planner inlines into those queries: they share the rules without a call of
+-- their own. Days are pg_catalog.date, whole days whatever the time of the date asked about.
 
--- A title's values at a date (hostdb/README.md, finance rules); NULL for an unknown title.
-CREATE FUNCTION corvanta.valores_titulo(titulo numeric, em timestamp)
-RETURNS corvanta.valores_titulo LANGUAGE plpgsql STABLE STRICT AS $$
-DECLARE
-    t record;
-    v corvanta.valores_titulo;
-    dia date := em::date;
-    atraso integer;
-BEGIN
-    SELECT tr.valor, tr.data_vencimento, tr.data_baixa,
-           coalesce(tr.percentual_multa, p.percentual_multa, 0) AS multa,
-           coalesce(tr.percentual_mora_dia, p.percentual_mora_dia, 0) AS mora,
-           coalesce(tr.percentual_desconto, 0) AS desconto, tr.data_limite_desconto,
-           (SELECT coalesce(sum(r.valor_bruto), 0) FROM zenta_fin.recebimento_titulo r
-             WHERE r.sequencial_titulo_receber = tr.sequencial_titulo_receber AND r.data <= em)
-         + (SELECT coalesce(sum(r.valor_bruto), 0) FROM zenta_fin.recebimento_titulo_cheque r
-             WHERE r.sequencial_titulo_receber = tr.sequencial_titulo_receber AND r.data <= em)
-         + (SELECT coalesce(sum(r.valor_bruto), 0) FROM zenta_fin.recebimento_fatura r
-             WHERE r.sequencial_titulo_receber = tr.sequencial_titulo_receber AND r.data <= em)
-             AS recebido,
-           (SELECT coalesce(sum(CASE WHEN ic.tipo_modificacao = 'S' THEN -1 ELSE 1 END
-                                * corvanta.valor_complemento(i.complemento)), 0)
+-- What settled part of a title up to a date: its receipts (the principal they settle) and its
+-- abatements (instructions that change the value; 'S' withdraws), read in one pass.
+CREATE FUNCTION corvanta.liquidacao_titulo(titulo bigint, em timestamp)
+RETURNS TABLE (recebido numeric, abatimento numeric)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT coalesce(sum(l.valor) FILTER (WHERE l.recebimento), 0),
+           coalesce(sum(l.valor) FILTER (WHERE NOT l.recebimento), 0)
+      FROM (SELECT true AS recebimento, r.valor_bruto AS valor FROM zenta_fin.recebimento_titulo r
+             WHERE r.sequencial_titulo_receber = titulo AND r.data <= em
+            UNION ALL
+            SELECT true, r.valor_bruto FROM zenta_fin.recebimento_titulo_cheque r
+             WHERE r.sequencial_titulo_receber = titulo AND r.data <= em
+            UNION ALL
+            SELECT true, r.valor_bruto FROM zenta_fin.recebimento_fatura r
+             WHERE r.sequencial_titulo_receber = titulo AND r.data <= em
+            UNION ALL
+            SELECT false, CASE WHEN ic.tipo_modificacao = 'S' THEN -1 ELSE 1 END
+                          * corvanta.valor_complemento(i.complemento)
               FROM zenta_fin.instrucao_titulo i
               JOIN zenta_fin.instrucao_cobranca ic ON ic.codigo_instrucao = i.codigo_instrucao
-             WHERE i.sequencial_titulo_receber = tr.sequencial_titulo_receber
-               AND i.data <= em AND ic.campo_modificacao = 'A' AND ic.atualiza_titulo = 1)
-             AS abatimento
-      INTO t
-      FROM zenta_fin.titulo_receber tr
-      LEFT JOIN zenta_fin.parametros p ON p.codigo_empresa = tr.codigo_empresa
-     WHERE tr.sequencial_titulo_receber = corvanta.chave(titulo);
-    IF NOT FOUND THEN
-        RETURN NULL;
-    END IF;
-    v.recebido := round(t.recebido, 2);
-    v.aberto := CASE WHEN t.data_baixa IS NOT NULL AND t.data_baixa <= em THEN 0
-                     ELSE greatest(0, round(t.valor - t.recebido - t.abatimento, 2)) END;
-    v.multa := 0;
-    v.mora := 0;
-    v.desconto := 0;
-    atraso := dia - t.data_vencimento::date;
-    IF v.aberto > 0 AND atraso > 0 THEN
-        v.multa := round(v.aberto * t.multa / 100, 2);
-        v.mora := round(v.aberto * t.mora / 100 * atraso, 2);
-    END IF;
-    IF v.aberto > 0 AND t.data_limite_desconto IS NOT NULL AND dia <= t.data_limite_desconto::date THEN
-        v.desconto := round(v.aberto * t.desconto / 100, 2);
-    END IF;
-    RETURN v;
-END $$;
+             WHERE i.sequencial_titulo_receber = titulo AND i.data <= em
+               AND ic.campo_modificacao = 'A' AND ic.atualiza_titulo = 1) l $$;
+
+-- A title at a date (hostdb/README.md, finance rules): its open and received values, the days it
+-- is late and the rates that apply. No row for an unknown title.
+CREATE FUNCTION corvanta.titulo_em(titulo numeric, em timestamp)
+RETURNS TABLE (aberto numeric, recebido numeric, atraso integer, multa numeric, mora numeric,
+               desconto numeric, dias_desconto integer)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN t.data_baixa <= em THEN 0
+                ELSE greatest(0, round(t.valor - l.recebido - l.abatimento, 2)) END,
+           round(l.recebido, 2),
+           em::pg_catalog.date - t.data_vencimento::pg_catalog.date,
+           coalesce(t.percentual_multa,
+                    (SELECT p.percentual_multa FROM zenta_fin.parametros p
+                      WHERE p.codigo_empresa = t.codigo_empresa), 0),
+           coalesce(t.percentual_mora_dia,
+                    (SELECT p.percentual_mora_dia FROM zenta_fin.parametros p
+                      WHERE p.codigo_empresa = t.codigo_empresa), 0),
+           coalesce(t.percentual_desconto, 0),
+           t.data_limite_desconto::pg_catalog.date - em::pg_catalog.date
+      FROM zenta_fin.titulo_receber t
+     CROSS JOIN LATERAL corvanta.liquidacao_titulo(t.sequencial_titulo_receber, em) l
+     WHERE t.sequencial_titulo_receber = corvanta.chave(titulo) $$;
+
+-- The surcharges and the discount of a title's open value (every amount to 2 decimals).
+CREATE FUNCTION corvanta.multa(aberto numeric, atraso integer, percentual numeric)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN aberto > 0 AND atraso > 0 THEN round(aberto * percentual / 100, 2) ELSE 0 END $$;
+CREATE FUNCTION corvanta.mora(aberto numeric, atraso integer, percentual_dia numeric)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN aberto > 0 AND atraso > 0 THEN round(aberto * percentual_dia / 100 * atraso, 2)
+                ELSE 0 END $$;
+CREATE FUNCTION corvanta.desconto(aberto numeric, dias_desconto integer, percentual numeric)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN aberto > 0 AND dias_desconto >= 0 THEN round(aberto * percentual / 100, 2)
+                ELSE 0 END $$;
 
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_aberto(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).aberto $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT t.aberto FROM corvanta.titulo_em(titulo, em) t $$;
+-- The received value needs neither the title's dates nor its rates: the title's key and its
+-- receipts.
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_recebido(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).recebido $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT round(l.recebido, 2)
+      FROM zenta_fin.titulo_receber t
+     CROSS JOIN LATERAL corvanta.liquidacao_titulo(t.sequencial_titulo_receber, em) l
+     WHERE t.sequencial_titulo_receber = corvanta.chave(titulo) $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_multa(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).multa $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT corvanta.multa(t.aberto, t.atraso, t.multa) FROM corvanta.titulo_em(titulo, em) t $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_mora(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).mora $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT corvanta.mora(t.aberto, t.atraso, t.mora) FROM corvanta.titulo_em(titulo, em) t $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_desconto(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT (corvanta.valores_titulo(titulo, em)).desconto $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT corvanta.desconto(t.aberto, t.dias_desconto, t.desconto)
+      FROM corvanta.titulo_em(titulo, em) t $$;
 CREATE FUNCTION zenta_fin.pkg_titulo_receber__valor_atualizado(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
-    SELECT round(v.aberto + v.multa + v.mora - v.desconto, 2)
-      FROM corvanta.valores_titulo(titulo, em) v $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT round(t.aberto + corvanta.multa(t.aberto, t.atraso, t.multa)
+                 + corvanta.mora(t.aberto, t.atraso, t.mora)
+                 - corvanta.desconto(t.aberto, t.dias_desconto, t.desconto), 2)
+      FROM corvanta.titulo_em(titulo, em) t $$;
 
 -- A pre-dated cheque is open, for its whole value, until it is written off; it carries no
 -- surcharges. NULL for an unknown cheque.
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_aberto(cheque numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN c.data_baixa <= em THEN 0 ELSE round(c.valor, 2) END
       FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = corvanta.chave(cheque) $$;
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_recebido(cheque numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN c.data_baixa <= em THEN round(c.valor, 2) ELSE 0 END
       FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = corvanta.chave(cheque) $$;
 CREATE FUNCTION zenta_fin.pkg_cheque_pre__valor_atualizado(cheque numeric, em timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
-    SELECT zenta_fin.pkg_cheque_pre__valor_aberto(cheque, em) $$;
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN c.data_baixa <= em THEN 0 ELSE round(c.valor, 2) END
+      FROM zenta_fin.cheque_pre c WHERE c.sequencial_cheque_pre = corvanta.chave(cheque) $$;
 
 CREATE FUNCTION zenta_fin.pkg_cliente__limite_credito(cliente numeric)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT coalesce(c.limite_credito, 0) FROM zenta_fin.cliente c WHERE c.codigo_cliente = corvanta.chave(cliente) $$;
 
 -- "BORDERÔ 1 - BANCO 341 ITAÚ UNIBANCO S.A. - CARTEIRA 109 - 01/05/2024", or
