@@ -64,10 +64,11 @@ const char* const kSituacoes[] = {"Pendentes", "Liquidados", "Todos"};
 const char* const kPeriodos[] = {"Vencimento", "Baixa", "Emissao"};
 const char* const kQuebras[] = {"Cliente", "Vencimento", "Agente", "Cobranca"};
 
-// Every text (cheques or not, every region or the user's own) x situation x period, without
-// filters. The grouping turns with them, so that every grouping meets every text, situation and
-// period: a run with the period relative to settlement reads every pending title, and the whole
-// cross of the four would make this program run for minutes.
+// Every text (cheques or not, every region or the user's own) x situation x period x grouping,
+// without filters, but for one corner: with the period relative to settlement, a run that shows
+// pending rows reads every pending title whatever the period (some two to eight seconds a run on
+// the server). There the grouping turns instead: each text takes two groupings, and each of the
+// two situations all four (crossed too, these runs would add about two minutes to this program).
 std::vector<Caso> casosSemFiltros() {
     std::vector<Caso> casos;
     int texto = 0;
@@ -75,12 +76,17 @@ std::vector<Caso> casosSemFiltros() {
         for (const char* usuario : {"GERENTE", "VENDEDOR"}) {
             for (int situacao = 0; situacao < 3; ++situacao) {
                 for (int periodo = 0; periodo < 3; ++periodo) {
-                    const int quebra = (texto + situacao + periodo) % 4;
-                    casos.push_back({std::string(cheques ? "Cheques" : "Titulos") + "_" + usuario +
-                                         "_" + kSituacoes[situacao] + "_" + kPeriodos[periodo] +
-                                         "_" + kQuebras[quebra],
-                                     QString::fromLatin1(usuario),
-                                     filtrosBase(cheques, situacao, periodo, quebra)});
+                    const bool todosPendentes = periodo == 1 && situacao != 1;
+                    for (int quebra = 0; quebra < 4; ++quebra) {
+                        if (todosPendentes && quebra != (texto + situacao) % 4) {
+                            continue;
+                        }
+                        casos.push_back({std::string(cheques ? "Cheques" : "Titulos") + "_" +
+                                             usuario + "_" + kSituacoes[situacao] + "_" +
+                                             kPeriodos[periodo] + "_" + kQuebras[quebra],
+                                         QString::fromLatin1(usuario),
+                                         filtrosBase(cheques, situacao, periodo, quebra)});
+                    }
                 }
             }
             ++texto;
