@@ -290,6 +290,9 @@ BEGIN
     IF papel = '' OR senha IS NULL OR senha = '' THEN
         RAISE EXCEPTION 'a database user needs a name and a password';
     END IF;
+    -- Roles belong to the whole server: two databases being made at once would otherwise change
+    -- the same role together and one of them fail with "tuple concurrently updated".
+    LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE;
     IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = papel AND (rolsuper OR NOT rolcanlogin)) THEN
         RAISE EXCEPTION 'the role % exists and is not a login role the host database may manage', papel;
     END IF;
