@@ -8,6 +8,7 @@
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 #include <hostdb/PgHostDb.h>
+#include <hostdb/Session.h>
 
 #include "fileio/ReplaceFile.h"
 
@@ -170,7 +171,7 @@ int create(const QStringList& words) {
         return usage(QStringLiteral("no password for the demo users: pass --password or set "
                                     "CORVANTA_DB_PASSWORD"));
     }
-    const bool server = hostdb::pg::isServerUri(arguments->file);
+    const bool server = hostdb::engineOf(arguments->file) == hostdb::Engine::Server;
     if (!server && QFileInfo::exists(arguments->file)) {
         return failure(QStringLiteral("%1 already exists; remove it first").arg(arguments->file));
     }
@@ -189,9 +190,8 @@ int create(const QStringList& words) {
         return failure(e.message());
     }
     std::printf("created %s: %d titles, seed %llu, in %.1f s; users %s\n",
-                qPrintable(server ? hostdb::pg::printableUri(arguments->file) : arguments->file),
-                options.titles, static_cast<unsigned long long>(options.seed),
-                timer.elapsed() / 1000.0,
+                qPrintable(hostdb::printableAddress(arguments->file)), options.titles,
+                static_cast<unsigned long long>(options.seed), timer.elapsed() / 1000.0,
                 qPrintable(hostdb::demoUsers().join(QStringLiteral(", "))));
     return 0;
 }
@@ -218,7 +218,7 @@ int query(const QStringList& words) {
     // An anonymous block returns nothing, although the stand-in runs its calls as SELECTs.
     const bool block = first->text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0;
 #endif
-    const bool server = hostdb::pg::isServerUri(arguments->file);
+    const bool server = hostdb::engineOf(arguments->file) == hostdb::Engine::Server;
     if (!server && !QFileInfo::exists(arguments->file)) {
         return failure(QStringLiteral("%1 does not exist").arg(arguments->file));
     }
@@ -231,7 +231,7 @@ int query(const QStringList& words) {
         qEnvironmentVariable("CORVANTA_DB_USER", QStringLiteral("GERENTE")));
     try {
         db::Connection connection(QStringLiteral("corvanta-db"),
-                                  server ? QStringLiteral("POSTGRESQL") : QStringLiteral("ORACLE"));
+                                  hostdb::libraryDriver(hostdb::engineOf(arguments->file)));
         // The server names roles in lower case, as it folds unquoted names.
         connection.setParams(
             server
