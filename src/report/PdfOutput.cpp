@@ -4,6 +4,7 @@
 #include "report/DisplayList.h"
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
+#include "report/Units.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -27,7 +28,7 @@ void paintPdf(const Document& document, QFile& file) {
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(file.errorString());
-    const qreal scale = Resolution / 25.4;
+    const qreal scale = Resolution / MmPerInch;
     const QTransform mmToDevice = QTransform::fromScale(scale, scale);
     for (int index = 0; index < document.pageCount(); ++index) {
         if (index > 0 && !writer.newPage())

@@ -3,6 +3,7 @@
 #include "report/DisplayList.h"
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
+#include "report/Units.h"
 
 #include <QDir>
 #include <QPainter>
@@ -34,7 +35,7 @@ void printTo(const Document& document, QPrinter& printer, int fromPage, int toPa
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Cannot print \"%1\"").arg(document.title()));
     // With full-page printing the painter's origin is the paper's corner, as in the layout.
-    const qreal scale = printer.resolution() / 25.4;
+    const qreal scale = printer.resolution() / MmPerInch;
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();

@@ -3,6 +3,7 @@
 #include "report/PageComposer.h"
 #include "report/Report.h"
 #include "report/ReportError.h"
+#include "report/Units.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,7 +13,6 @@ namespace report {
 namespace {
 
 constexpr float Epsilon = 1e-3f;
-constexpr float MmPerPoint = 25.4f / 72.0f;
 
 quint8 alignFlags(Qt::Alignment alignment) {
     if (alignment & Qt::AlignRight)

@@ -2,6 +2,7 @@
 
 #include "report/DisplayList.h"
 #include "report/PagePainter.h"
+#include "report/Units.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -100,7 +101,7 @@ qreal ReportViewer::pixelsPerMm() const {
     case ZoomMode::Percentage:
         break;
     }
-    return logicalDpiX() / 25.4 * zoomPercent_ / 100.0;
+    return logicalDpiX() / MmPerInch * zoomPercent_ / 100.0;
 }
 
 QSizeF ReportViewer::pageSizePx() const {

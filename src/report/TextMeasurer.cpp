@@ -1,5 +1,7 @@
 #include "report/TextMeasurer.h"
 
+#include "report/Units.h"
+
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
@@ -7,8 +9,6 @@
 namespace report {
 
 namespace {
-
-constexpr qreal MmPerPoint = 25.4 / 72.0;
 
 bool isWhite(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');

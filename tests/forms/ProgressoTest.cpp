@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kPages = 8;
+constexpr int kPaginasRelatorio = 8;
 
 // A report of one page per row, generated through the dialog without a database: only the
 // engine's page callback drives it. A zero-interval timer plays the user; it fires whenever the
@@ -27,7 +27,7 @@ constexpr int kPages = 8;
 class Progresso : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 1; i <= kPages; ++i)
+        for (int i = 1; i <= kPaginasRelatorio; ++i)
             source.addRow({QStringLiteral("Página %1").arg(i)});
         report.setDataSource(&source);
         report.detail().setHeight(250);
@@ -81,7 +81,7 @@ TEST_F(Progresso, ARunShorterThanTheDelayShowsNothing) {
     cria({60 * 60 * 1000, 1, 0});
     const report::GenerationResult resultado = progresso->Gera(report);
     ASSERT_NE(resultado.document, nullptr);
-    EXPECT_EQ(resultado.document->pageCount(), kPages);
+    EXPECT_EQ(resultado.document->pageCount(), kPaginasRelatorio);
     EXPECT_TRUE(rotulos.isEmpty());
     EXPECT_FALSE(progresso->isVisible());
 }
@@ -102,11 +102,11 @@ TEST_F(Progresso, AFinishedGenerationHidesTheDialogAndACancelAfterItHarmsNothing
     cria({0, 1, 0});
     const report::GenerationResult resultado = progresso->Gera(report);
     ASSERT_NE(resultado.document, nullptr);
-    EXPECT_EQ(rotulos.last(), QStringLiteral("Gerando páginas… %1").arg(kPages));
+    EXPECT_EQ(rotulos.last(), QStringLiteral("Gerando páginas… %1").arg(kPaginasRelatorio));
     EXPECT_FALSE(progresso->isVisible());
     progresso->cancel();
     EXPECT_FALSE(progresso->isVisible());
-    EXPECT_EQ(resultado.document->pageCount(), kPages);
+    EXPECT_EQ(resultado.document->pageCount(), kPaginasRelatorio);
 }
 
 struct Textos {
