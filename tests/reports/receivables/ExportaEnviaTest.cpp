@@ -1,22 +1,14 @@
+#include "JanelaRelatorioFixture.h"
 #include "ReadBack.h"
-#include "RelatorioFixture.h"
-#include "errors/ExceptionHandling.h"
-#include "lookup/C_PesquisaGlobal5.h"
-#include "reports/receivables/U_RTituloReceberAberto.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <QToolBar>
-#include <QToolButton>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -30,24 +22,13 @@ protected:
         RelatorioFixture::SetUp();
         consultas("ANA");
         programaAntes_ = qgetenv("CORVANTA_MAIL_PROGRAM");
-        dialogo = std::make_unique<TF_PesquisaGlobal5>();
-        janela = std::make_unique<TF_RTituloReceberAberto>(nullptr, dialogo.get());
-        setFailureHandler([this](const QString& mensagem) { falhas << mensagem; });
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] { responde(); });
-        timer.start();
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        janela->AdrockDateTimeEdit1->setDate(QDate(2024, 6, 1));
-        janela->AdrockDateTimeEdit2->setDate(QDate(2024, 6, 30));
-        janela->AdrockDateTimeEdit3->setDate(QDate(2024, 6, 28));
+        tela.resposta = QMessageBox::Yes;
+        tela.outroModal = [this](QWidget* modal) { respondeArquivo(modal); };
+        tela.abre(QDate(2024, 6, 1), QDate(2024, 6, 30), QDate(2024, 6, 28), false);
     }
 
     void TearDown() override {
-        timer.stop();
-        janela.reset();
-        dialogo.reset();
-        setFailureHandler({});
+        tela.fecha();
         if (programaAntes_.isNull())
             qunsetenv("CORVANTA_MAIL_PROGRAM");
         else
@@ -55,39 +36,31 @@ protected:
         RelatorioFixture::TearDown();
     }
 
-    // The user's answers: the save dialog gets `tipo` chosen, then `escolha` typed (none:
-    // cancelled); a question gets `resposta`.
-    void responde() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            caixas << box->text();
-            QAbstractButton* botao = box->button(resposta);
-            if (botao == nullptr)
-                botao = box->button(QMessageBox::Ok);
-            botao->click();
-        } else if (auto* arquivo = qobject_cast<QFileDialog*>(modal);
-                   arquivo != nullptr && arquivo != respondido_) {
-            respondido_ = arquivo;
-            dialogos << Dialogo{arquivo->windowTitle(), arquivo->nameFilters(),
-                                arquivo->selectedFiles().value(0)};
-            if (tipo) {
-                // As the dialog does when the user picks a type from its list.
-                const QString filtro = arquivo->nameFilters().value(*tipo);
-                arquivo->selectNameFilter(filtro);
-                emit arquivo->filterSelected(filtro);
-            }
-            if (escolha.isEmpty()) {
-                arquivo->reject();
-            } else {
-                // Typed, as a user would (selectFile cannot name a folder that does not exist).
-                if (auto* nome = arquivo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    nome->setText(escolha);
-                else
-                    arquivo->selectFile(escolha);
-                // Outside this timer's slot, so that a box the dialog opens is answered too.
-                QTimer::singleShot(0, arquivo,
-                                   [arquivo] { static_cast<QDialog*>(arquivo)->accept(); });
-            }
+    // The user's answer to the save dialog: `tipo` chosen, then `escolha` typed (none:
+    // cancelled). Message boxes get the window's `resposta`.
+    void respondeArquivo(QWidget* modal) {
+        auto* arquivo = qobject_cast<QFileDialog*>(modal);
+        if (arquivo == nullptr || arquivo == respondido_)
+            return;
+        respondido_ = arquivo;
+        dialogos << Dialogo{arquivo->windowTitle(), arquivo->nameFilters(),
+                            arquivo->selectedFiles().value(0)};
+        if (tipo) {
+            // As the dialog does when the user picks a type from its list.
+            const QString filtro = arquivo->nameFilters().value(*tipo);
+            arquivo->selectNameFilter(filtro);
+            emit arquivo->filterSelected(filtro);
+        }
+        if (escolha.isEmpty()) {
+            arquivo->reject();
+        } else {
+            // Typed, as a user would (selectFile cannot name a folder that does not exist).
+            if (auto* nome = arquivo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nome->setText(escolha);
+            else
+                arquivo->selectFile(escolha);
+            // Outside this timer's slot, so that a box the dialog opens is answered too.
+            QTimer::singleShot(0, arquivo, [arquivo] { static_cast<QDialog*>(arquivo)->accept(); });
         }
     }
 
@@ -134,16 +107,11 @@ protected:
         QString proposto;
     };
 
-    std::unique_ptr<TF_PesquisaGlobal5> dialogo;
-    std::unique_ptr<TF_RTituloReceberAberto> janela;
+    JanelaRelatorio tela;
     QTemporaryDir pasta;
-    QTimer timer;
     std::optional<int> tipo;
     QString escolha;
-    QMessageBox::StandardButton resposta = QMessageBox::Yes;
     QList<Dialogo> dialogos;
-    QStringList caixas;
-    QStringList falhas;
 
 private:
     QByteArray programaAntes_;
@@ -152,8 +120,8 @@ private:
 
 TEST_F(ExportaEnvia, TheToolBarShowsItsButtonsInOrder) {
     QStringList visiveis;
-    for (QAction* acao : janela->ToolBar1->actions()) {
-        QWidget* botao = janela->ToolBar1->widgetForAction(acao);
+    for (QAction* acao : tela.janela->ToolBar1->actions()) {
+        QWidget* botao = tela.janela->ToolBar1->widgetForAction(acao);
         if (acao->isVisible() && qobject_cast<QToolButton*>(botao) != nullptr &&
             botao->objectName().startsWith(u"B_"))
             visiveis << botao->objectName();
@@ -182,8 +150,8 @@ TEST_F(ExportaEnvia, ExportarWritesTheFormatTheFileNameOrTheChosenTypeSays) {
         dialogos.clear();
         tipo = caso.tipo;
         escolha = caminho(QString::fromUtf8(caso.digitado));
-        clica(janela->B_Exportar);
-        EXPECT_EQ(falhas, QStringList{});
+        clica(tela.janela->B_Exportar);
+        EXPECT_EQ(tela.falhas, QStringList{});
         ASSERT_EQ(dialogos.size(), 1);
         EXPECT_EQ(dialogos[0].titulo, QStringLiteral("Exportar relatório"));
         EXPECT_EQ(dialogos[0].filtros,
@@ -223,40 +191,40 @@ TEST_F(ExportaEnvia, ExportarWritesTheFormatTheFileNameOrTheChosenTypeSays) {
 TEST_F(ExportaEnvia, ExportarRefusesAsVisualizaDoesAndWritesNothing) {
     escolha = caminho("nada.xlsx");
     // No title in the period: the report's own warning.
-    clica(janela->B_Exportar);
+    clica(tela.janela->B_Exportar);
     // A refused filter: the panel's message.
     titulo(1, "T-1", "10/06/2024", 1000);
-    janela->AdrockDateTimeEdit2->setDate(QDate());
-    clica(janela->B_Exportar);
-    EXPECT_EQ(caixas, (QStringList{"ATENÇÃO: Não há dados a serem impressos.",
-                                   "A data inicial e a final não pode estar em branco!"}));
+    tela.janela->AdrockDateTimeEdit2->setDate(QDate());
+    clica(tela.janela->B_Exportar);
+    EXPECT_EQ(tela.avisos, (QStringList{"ATENÇÃO: Não há dados a serem impressos.",
+                                        "A data inicial e a final não pode estar em branco!"}));
     EXPECT_TRUE(dialogos.isEmpty());
     EXPECT_EQ(arquivos(), QStringList{});
-    EXPECT_EQ(falhas, QStringList{});
+    EXPECT_EQ(tela.falhas, QStringList{});
 }
 
 TEST_F(ExportaEnvia, AFileThatCannotBeWrittenSaysSoAndLeavesNothing) {
     titulo(1, "T-1", "10/06/2024", 1000);
     for (const char* nome : {"nao-existe/r.pdf", "nao-existe/r.xlsx", "nao-existe/r.csv"}) {
         escolha = caminho(QString::fromUtf8(nome));
-        clica(janela->B_Exportar);
+        clica(tela.janela->B_Exportar);
     }
-    ASSERT_EQ(falhas.size(), 3);
-    for (const QString& falha : falhas) {
+    ASSERT_EQ(tela.falhas.size(), 3);
+    for (const QString& falha : tela.falhas) {
         EXPECT_TRUE(falha.startsWith(
             QStringLiteral("O relatório não foi gravado em \"%1/r.").arg(caminho("nao-existe"))))
             << falha.toStdString();
     }
     EXPECT_EQ(arquivos(), QStringList{});
-    EXPECT_FALSE(janela->botaoClicado());
+    EXPECT_FALSE(tela.janela->botaoClicado());
 }
 
 TEST_F(ExportaEnvia, EnviaHandsThePdfToTheMailProgram) {
     titulo(1, "T-1", "10/06/2024", 1000);
     qputenv("CORVANTA_MAIL_PROGRAM", programaEmail(0).toLocal8Bit());
-    clica(janela->B_Envia);
-    EXPECT_EQ(falhas, QStringList{});
-    EXPECT_EQ(caixas, QStringList{});
+    clica(tela.janela->B_Envia);
+    EXPECT_EQ(tela.falhas, QStringList{});
+    EXPECT_EQ(tela.avisos, QStringList{});
     const QStringList argumentos = argumentosEmail();
     ASSERT_EQ(argumentos.size(), 5) << argumentos.join(u' ').toStdString();
     EXPECT_EQ(argumentos.mid(0, 4),
@@ -276,13 +244,13 @@ TEST_F(ExportaEnvia, WithoutAMailProgramEnviaOffersToSaveThePdf) {
     // A program that fails as xdg-email does without a mail program; the user saves instead.
     qputenv("CORVANTA_MAIL_PROGRAM", programaEmail(3).toLocal8Bit());
     escolha = caminho("salvo.pdf");
-    clica(janela->B_Envia);
-    ASSERT_EQ(caixas.size(), 1);
-    EXPECT_TRUE(caixas[0].startsWith(
+    clica(tela.janela->B_Envia);
+    ASSERT_EQ(tela.avisos.size(), 1);
+    EXPECT_TRUE(tela.avisos[0].startsWith(
         QStringLiteral("Não foi possível abrir o programa de e-mail para enviar o relatório.")));
-    EXPECT_TRUE(caixas[0].contains(QStringLiteral("(código 3)")));
+    EXPECT_TRUE(tela.avisos[0].contains(QStringLiteral("(código 3)")));
     // The program's own complaint is for technicians: it carries the whole encoded mailto address.
-    EXPECT_FALSE(caixas[0].contains(QStringLiteral("xdg-email:")));
+    EXPECT_FALSE(tela.avisos[0].contains(QStringLiteral("xdg-email:")));
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_EQ(dialogos[0].titulo, QStringLiteral("Gravar relatório em PDF"));
     EXPECT_EQ(dialogos[0].filtros, QStringList{"Documento PDF (*.pdf)"});
@@ -295,14 +263,14 @@ TEST_F(ExportaEnvia, WithoutAMailProgramEnviaOffersToSaveThePdf) {
     // A program that is not there; the user declines, and nothing is saved.
     QFile::remove(caminho("salvo.pdf"));
     qputenv("CORVANTA_MAIL_PROGRAM", caminho("nao-existe.sh").toLocal8Bit());
-    resposta = QMessageBox::No;
-    clica(janela->B_Envia);
-    ASSERT_EQ(caixas.size(), 2);
-    EXPECT_TRUE(caixas[1].contains(
+    tela.resposta = QMessageBox::No;
+    clica(tela.janela->B_Envia);
+    ASSERT_EQ(tela.avisos.size(), 2);
+    EXPECT_TRUE(tela.avisos[1].contains(
         QStringLiteral("O programa \"%1\" não foi encontrado.").arg(caminho("nao-existe.sh"))));
     EXPECT_EQ(dialogos.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(caminho("salvo.pdf")));
-    EXPECT_EQ(falhas, QStringList{});
+    EXPECT_EQ(tela.falhas, QStringList{});
 }
 
 } // namespace

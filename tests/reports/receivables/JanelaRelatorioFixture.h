@@ -15,6 +15,7 @@
 #include "report/PageDump.h"
 #include "reports/receivables/U_RTituloReceberAberto.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -81,7 +82,9 @@ public:
     QStringList avisos;
     QStringList falhas;
     std::vector<Saida> saidas;
-    // Runs for every modal window that is neither a warning box nor the lookup dialog.
+    // The button a message box is answered with, when it has one; else OK.
+    QMessageBox::StandardButton resposta = QMessageBox::Ok;
+    // Runs for every modal window that is neither a message box nor the lookup dialog.
     std::function<void(QWidget*)> outroModal;
 
     std::unique_ptr<TF_PesquisaGlobal5> dialogo;
@@ -148,7 +151,10 @@ private:
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             avisos << box->text();
-            box->done(QMessageBox::Ok);
+            if (QAbstractButton* botao = box->button(resposta))
+                botao->click();
+            else
+                box->done(QMessageBox::Ok);
         } else if (modal != dialogo.get() && outroModal) {
             outroModal(modal);
         }
