@@ -48,6 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"toCharOverflow", "to_char(123, '09')", "###"},
         FunctionCase{"toCharNegative", "to_char(-5, '999')", "  -5"},
         FunctionCase{"toCharGroups", "to_char(1234567.891, 'FM999G999G990D00')", "1.234.567,89"},
+        // Rounded half away from zero on the decimal digits, as Oracle's numbers are.
+        FunctionCase{"toCharRoundsHalfUp", "to_char(2.5, '9')", " 3"},
+        FunctionCase{"toCharRoundsDecimalHalfUp", "to_char(1.005, 'FM0D00')", "1,01"},
+        FunctionCase{"toCharRoundsNegativeAwayFromZero", "to_char(-0.125, 'FM0D00')", "-0,13"},
+        FunctionCase{"toCharRoundingCarries", "to_char(9.995, 'FM990D00')", "10,00"},
+        FunctionCase{"toCharRoundingOverflows", "to_char(9.5, '9')", "##"},
+        FunctionCase{"toCharBelowHalfStays", "to_char(1.0049, 'FM0D00')", "1,00"},
         FunctionCase{"toCharPlain", "to_char(42)", "42"},
         FunctionCase{"toCharPlainDecimal", "to_char(2.5)", "2,5"},
         FunctionCase{"toCharDate", "to_char(46001.75, 'dd/mm/yyyy hh24:mi:ss')",

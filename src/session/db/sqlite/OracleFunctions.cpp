@@ -3,6 +3,7 @@
 #include "../DayNumber.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
@@ -617,6 +618,42 @@ template <SqlFunction Function> void add(sqlite3* db, const char* name, int argc
                                guarded<Function>, nullptr, nullptr, nullptr);
 }
 
+// `value` (not negative) with `fractionDigits` decimals, rounded half away from zero on the
+// decimal digits the value was written with, as Oracle rounds its decimal numbers: 2.5 gives 3 and
+// 1.005 gives 1.01, where rounding the binary double would give 2 and 1.00.
+QString roundedDecimal(double value, int fractionDigits) {
+    QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0) {
+        point = digits.size();
+        digits += u'.';
+    }
+    const qsizetype kept = point + 1 + fractionDigits;
+    if (digits.size() <= kept) {
+        digits = digits.leftJustified(kept, u'0');
+    } else {
+        const bool up = digits.at(kept) >= u'5';
+        digits.truncate(kept);
+        for (qsizetype i = kept - 1; up && i >= 0; --i) {
+            if (digits.at(i) == u'.') {
+                continue;
+            }
+            if (digits.at(i) != u'9') {
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+                break;
+            }
+            digits[i] = u'0';
+            if (i == 0) {
+                digits.prepend(u'1');
+            }
+        }
+    }
+    if (fractionDigits == 0) {
+        digits.chop(1); // the point
+    }
+    return digits;
+}
+
 } // namespace
 
 std::optional<QString> formatOracleNumber(double value, const QString& rawMask) {
@@ -643,7 +680,7 @@ std::optional<QString> formatOracleNumber(double value, const QString& rawMask) 
         }
     }
     const bool negative = value < 0;
-    const QString digits = QString::number(std::fabs(value), 'f', fractionDigits);
+    const QString digits = roundedDecimal(std::fabs(value), fractionDigits);
     const qsizetype point = digits.indexOf(u'.');
     QString integerDigits = point < 0 ? digits : digits.left(point);
     const QString fractionDigitsText = point < 0 ? QString() : digits.mid(point + 1);
