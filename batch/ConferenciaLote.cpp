@@ -4,7 +4,6 @@
 #include "reports/receivables/ConferenciaFiltros.h"
 #include "reports/receivables/TextosCabecalho.h"
 #include "session/FormatSettings.h"
-#include "session/U_RotinasBanco.h"
 #include "session/db/DatabaseError.h"
 
 namespace {
@@ -47,11 +46,7 @@ void ConfereFiltros(FiltrosRelatorio& f, OpcoesLayouts& opcoes, db::Query& permi
     c.especieTitulo = TextoEspecies(f.especies, f.especiesDesc);
     c.imprimirTitulosBordero = f.titulosBordero;
 
-    LimpaClausulaIn(2);
-    for (const QString& empresa : f.empresas) {
-        if (!empresa.trimmed().isEmpty())
-            InsereClausulaIn(2, QVariant(empresa.trimmed().toInt()));
-    }
+    PreencheListaCodigos(2, f.empresas);
     const qint64 bordero = f.bordero.toLongLong();
     bool existe = true;
     try {

@@ -1,5 +1,6 @@
 #include "ConsultasRelatorio.h"
 
+#include "ConferenciaFiltros.h"
 #include "SqlRelatorio.h"
 
 #include "session/FormatSettings.h"
@@ -18,21 +19,6 @@ bool emBranco(const QStringList& linhas) {
         }
     }
     return true;
-}
-
-// One key list from a list control: every non-blank line, trimmed, read as an integer (a line
-// that is not one gives 0).
-void preencheLista(int chave, const QStringList& linhas) {
-    LimpaClausulaIn(chave);
-    for (const QString& linha : linhas) {
-        const QString texto = linha.trimmed();
-        if (texto.isEmpty()) {
-            continue;
-        }
-        bool ok = false;
-        const int numero = texto.toInt(&ok);
-        InsereClausulaIn(chave, QVariant(ok ? numero : 0));
-    }
 }
 
 // A number typed in an edit, with either decimal separator; nullopt when it is not a number.
@@ -227,9 +213,9 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     resumosQuebraLidos_ = false;
 
     // Key lists 2 to 5.
-    preencheLista(2, filtros.empresas);
-    preencheLista(3, filtros.especies);
-    preencheLista(4, filtros.especiesDesc);
+    PreencheListaCodigos(2, filtros.empresas);
+    PreencheListaCodigos(3, filtros.especies);
+    PreencheListaCodigos(4, filtros.especiesDesc);
     LimpaClausulaIn(5);
     const std::pair<bool, const char*> origens[] = {
         {filtros.origemAdiantamento, "A"}, {filtros.origemContrato, "T"},
