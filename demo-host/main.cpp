@@ -4,6 +4,7 @@
 // menu, modally or not. On exit it releases the library and unloads it.
 #include "LibraryBinding.h"
 
+#include "fileio/ReplaceFile.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/Session.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -104,7 +106,15 @@ int main(int argc, char** argv) {
             hostdb::DemoOptions options;
             options.titles = titles;
             options.password = password;
-            hostdb::createDemoDatabase(file, options);
+            // Made under a name beside it and renamed when complete: a start that is stopped
+            // halfway leaves no half-made database for the next one to open.
+            fileio::writeThroughTemporary(
+                file,
+                [&options](const QString& partial) {
+                    QFile::remove(partial); // created afresh under the reserved name
+                    hostdb::createDemoDatabase(partial, options);
+                },
+                fileio::Existing::Keep);
         }
         session =
             std::make_unique<hostdb::Session>(file, parser.value(userOption), password, company);
@@ -114,6 +124,9 @@ int main(int argc, char** argv) {
              {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
              {QStringLiteral("LANGUAGE"), parser.value(languageOption)}});
     } catch (const hostdb::HostDbError& e) {
+        std::fprintf(stderr, "corvanta-host: %s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    } catch (const fileio::WriteError& e) {
         std::fprintf(stderr, "corvanta-host: %s\n", e.message().toLocal8Bit().constData());
         return 1;
     }
