@@ -619,8 +619,8 @@ template <SqlFunction Function> void add(sqlite3* db, const char* name, int argc
 }
 
 // `value` (not negative) with `fractionDigits` decimals, rounded half away from zero on the
-// decimal digits the value was written with, as Oracle rounds its decimal numbers: 2.5 gives 3 and
-// 1.005 gives 1.01, where rounding the binary double would give 2 and 1.00.
+// decimal digits the value was written with, as Oracle rounds its decimal numbers: 1.005 gives
+// 1.01, where rounding the binary double (1.00499…) would give 1.00.
 QString roundedDecimal(double value, int fractionDigits) {
     QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
     qsizetype point = digits.indexOf(u'.');
