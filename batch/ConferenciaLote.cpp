@@ -4,6 +4,7 @@
 #include "reports/receivables/ConferenciaFiltros.h"
 #include "reports/receivables/TextosCabecalho.h"
 #include "session/FormatSettings.h"
+#include "session/U_RotinasBanco.h"
 #include "session/db/DatabaseError.h"
 
 namespace {
@@ -46,7 +47,7 @@ void ConfereFiltros(FiltrosRelatorio& f, OpcoesLayouts& opcoes, db::Query& permi
     c.especieTitulo = TextoEspecies(f.especies, f.especiesDesc);
     c.imprimirTitulosBordero = f.titulosBordero;
 
-    PreencheListaCodigos(2, f.empresas);
+    PreencheClausulaIn(2, f.empresas);
     const qint64 bordero = f.bordero.toLongLong();
     bool existe = true;
     try {

@@ -164,28 +164,28 @@ Medidas medeConsultas(const QString& banco, int titulos, const Opcoes& o,
     TConsultasRelatorio consultas;
     const FiltrosRelatorio f = filtrosDoBench();
 
+    // The titles query with `filtros` beside the bare text `sql` over the same period.
     db::Query crua(QStringLiteral("Data_Base"));
-    const auto preparaCrua = [&](const char* sql, const FiltrosRelatorio& filtros) {
+    const auto medeComCrua = [&](const char* sql, const FiltrosRelatorio& filtros) {
         crua.close();
         crua.setSqlText(QString::fromUtf8(sql));
         crua.param(QStringLiteral("DATA_BASE")).setDate(filtros.dataBase);
         crua.param(QStringLiteral("DATA_INICIAL")).setDate(filtros.dataInicial);
         crua.param(QStringLiteral("DATA_FINAL")).setDate(filtros.dataFinal);
-    };
-    const auto leCrua = [&] {
-        crua.close();
-        crua.open();
-        return leTudo(crua);
+        return medeLadoALado(
+            o.execucoes,
+            [&] {
+                consultas.PreparaSelecao(filtros);
+                return leTudo(consultas.Q_Relatorio);
+            },
+            [&] {
+                crua.close();
+                crua.open();
+                return leTudo(crua);
+            });
     };
 
-    preparaCrua(kConsultaCrua, f);
-    std::tie(m.relatorio, m.nua) = medeLadoALado(
-        o.execucoes,
-        [&] {
-            consultas.PreparaSelecao(f);
-            return leTudo(consultas.Q_Relatorio);
-        },
-        leCrua);
+    std::tie(m.relatorio, m.nua) = medeComCrua(kConsultaCrua, f);
 
     // One more run that steps through the rows without reading a column: how much of the time the
     // reading of the 56 columns through the database layer takes.
@@ -216,14 +216,7 @@ Medidas medeConsultas(const QString& banco, int titulos, const Opcoes& o,
         mes.situacao = 1;
         mes.dataInicial = QDate(kAncora.year(), kAncora.month(), 1);
         mes.dataFinal = kAncora;
-        preparaCrua(kLiquidacoesCruas, mes);
-        std::tie(m.baixas, m.baixasNuas) = medeLadoALado(
-            o.execucoes,
-            [&] {
-                consultas.PreparaSelecao(mes);
-                return leTudo(consultas.Q_Relatorio);
-            },
-            leCrua);
+        std::tie(m.baixas, m.baixasNuas) = medeComCrua(kLiquidacoesCruas, mes);
         imprimeTempo("settled in the month", m.baixas);
         imprimeTempo("bare settlements, same joins", m.baixasNuas);
         if (o.plano) {

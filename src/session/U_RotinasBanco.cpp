@@ -93,6 +93,19 @@ void LimpaClausulaIn(int chave) {
     q.exec();
 }
 
+void PreencheClausulaIn(int chave, const QStringList& linhas) {
+    LimpaClausulaIn(chave);
+    for (const QString& linha : linhas) {
+        const QString texto = linha.trimmed();
+        if (texto.isEmpty()) {
+            continue;
+        }
+        bool ok = false;
+        const int numero = texto.toInt(&ok);
+        InsereClausulaIn(chave, QVariant(ok ? numero : 0));
+    }
+}
+
 void InsereClausulaIn(int chave, const QVariant& elemento) {
     QString coluna;
     switch (elemento.typeId()) {

@@ -52,6 +52,10 @@ void LimpaClausulaIn(int chave);
 // conversion reads it back into the column's type.
 void InsereClausulaIn(int chave, const QVariant& elemento);
 
+// Replaces the list under a key with the codes of a list control: every non-blank line, trimmed,
+// as an integer (a line that is not one gives 0).
+void PreencheClausulaIn(int chave, const QStringList& linhas);
+
 // Replaces every occurrence of `procurado` (case-sensitive, left to right, not overlapping, the
 // replacements not rescanned). An empty `procurado` changes nothing.
 QString SubstituiTodos(const QString& texto, const QString& procurado, const QString& novo);

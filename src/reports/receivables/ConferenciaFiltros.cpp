@@ -17,19 +17,6 @@ QString nome(const char* tabela, const char* coluna, const char* chave, const QV
 
 } // namespace
 
-void PreencheListaCodigos(int chave, const QStringList& linhas) {
-    LimpaClausulaIn(chave);
-    for (const QString& linha : linhas) {
-        const QString texto = linha.trimmed();
-        if (texto.isEmpty()) {
-            continue;
-        }
-        bool ok = false;
-        const int numero = texto.toInt(&ok);
-        InsereClausulaIn(chave, QVariant(ok ? numero : 0));
-    }
-}
-
 bool DocumentoVazio(const QString& texto) {
     return texto.isEmpty() || texto == QLatin1String("0");
 }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <exception>
 #include <optional>
 
@@ -29,11 +28,6 @@ inline const QString kRegioesUsuario = QStringLiteral(
 inline const QString kBorderosEmpresasListadas = QStringLiteral(
     "(a.codigo_empresa IN (SELECT K.NUMERO FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2) "
     "OR NOT EXISTS (SELECT 1 FROM ZENTA.CLAUSULA_IN K WHERE K.CHAVE = 2))");
-
-// Fills one key of the key-list table from a list of codes, as the report's queries and the
-// bordereau check read it: every non-blank line, trimmed, as an integer (a line that is not one
-// gives 0).
-void PreencheListaCodigos(int chave, const QStringList& linhas);
 
 // Whether a tax-number field names nobody (empty or "0"), and so stands for all.
 bool DocumentoVazio(const QString& texto);

@@ -1,6 +1,5 @@
 #include "ConsultasRelatorio.h"
 
-#include "ConferenciaFiltros.h"
 #include "SqlRelatorio.h"
 
 #include "session/FormatSettings.h"
@@ -213,9 +212,9 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     resumosQuebraLidos_ = false;
 
     // Key lists 2 to 5.
-    PreencheListaCodigos(2, filtros.empresas);
-    PreencheListaCodigos(3, filtros.especies);
-    PreencheListaCodigos(4, filtros.especiesDesc);
+    PreencheClausulaIn(2, filtros.empresas);
+    PreencheClausulaIn(3, filtros.especies);
+    PreencheClausulaIn(4, filtros.especiesDesc);
     LimpaClausulaIn(5);
     const std::pair<bool, const char*> origens[] = {
         {filtros.origemAdiantamento, "A"}, {filtros.origemContrato, "T"},

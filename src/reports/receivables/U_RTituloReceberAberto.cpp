@@ -482,9 +482,7 @@ void TF_RTituloReceberAberto::Btn_BorderoClick() {
 // ---- list buttons ----
 
 void TF_RTituloReceberAberto::b_filialClick() {
-    LimpaClausulaIn(2);
-    for (int empresa : codigosDaLista(MemoEmpresa))
-        InsereClausulaIn(2, empresa);
+    PreencheClausulaIn(2, MemoEmpresa->toPlainText().split(u'\n'));
     FocaCampo(MemoEmpresa);
     const QVariant valor = Pesquisa(
         QStringLiteral("SELECT * FROM (SELECT E.codigo_empresa \"código\", '(' || "
@@ -502,11 +500,7 @@ void TF_RTituloReceberAberto::b_filialClick() {
 }
 
 void TF_RTituloReceberAberto::ListaEspecies(QPlainTextEdit* propria, QPlainTextEdit* outra) {
-    LimpaClausulaIn(3);
-    for (const QPlainTextEdit* lista : {propria, outra}) {
-        for (int especie : codigosDaLista(lista))
-            InsereClausulaIn(3, especie);
-    }
+    PreencheClausulaIn(3, propria->toPlainText().split(u'\n') + outra->toPlainText().split(u'\n'));
     FocaCampo(propria);
     const QVariant valor = Pesquisa(
         QStringLiteral("SELECT DISTINCT E.SEQUENCIAL_ESPECIE_TITULO \"Espécie\", E.DESCRICAO "

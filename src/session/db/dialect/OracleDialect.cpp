@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace db::dialect {
 
@@ -558,6 +559,22 @@ private:
     std::vector<int> closes_; // brackets closed before each token
 };
 
+// The tokens with a symbol inserted after each one marked; `inserted` gets the insertion's number,
+// counted from 1.
+Tokens withInsertions(const Tokens& tokens, const std::vector<bool>& marked,
+                      const std::function<QString(int)>& inserted) {
+    Tokens out;
+    out.reserve(tokens.size() + 4);
+    int n = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        out.push_back(tokens[k]);
+        if (marked[k]) {
+            out.push_back({TokenKind::Symbol, inserted(++n)});
+        }
+    }
+    return out;
+}
+
 // For engines whose LIKE takes a character as escape by default (PostgreSQL: the backslash), the
 // pattern of a LIKE without ESCAPE gets the engine's clause that takes none, as in Oracle. The
 // pattern is the operand after LIKE, or the concatenation it starts.
@@ -597,15 +614,7 @@ Tokens likeWithoutEscape(const Tokens& tokens, const QString& clause) {
     if (!any) {
         return tokens;
     }
-    Tokens out;
-    out.reserve(tokens.size() + 4);
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        out.push_back(tokens[k]);
-        if (clauseAfter[k]) {
-            out.push_back({TokenKind::Symbol, clause});
-        }
-    }
-    return out;
+    return withInsertions(tokens, clauseAfter, [&clause](int) { return clause; });
 }
 
 // For engines that need a name for every subquery in FROM (PostgreSQL before 16), a subquery
@@ -642,16 +651,8 @@ Tokens nameSubqueries(const Tokens& tokens) {
     if (!any) {
         return tokens;
     }
-    Tokens out;
-    out.reserve(tokens.size() + 4);
-    int n = 0;
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        out.push_back(tokens[k]);
-        if (nameAfter[k]) {
-            out.push_back({TokenKind::Symbol, QStringLiteral(" CORVANTA_SUBCONSULTA_%1").arg(++n)});
-        }
-    }
-    return out;
+    return withInsertions(tokens, nameAfter,
+                          [](int n) { return QStringLiteral(" CORVANTA_SUBCONSULTA_%1").arg(n); });
 }
 
 class StatementWriter {
