@@ -128,8 +128,8 @@ void zeraInconsistencia(sqlite3_context* context, int, sqlite3_value**) {
 
 } // namespace
 
-int registerAccountingFunctions(sqlite3* db, const SessionRef& session) {
-    return addFunctions(db, session,
+int registerAccountingFunctions(Registrations& registrations, const SessionRef& session) {
+    return addFunctions(registrations, session,
                         {
                             {"ZENTA_FIS__PKG_CONTABILIZACAO__CONTABILIZA", 2, 0, contabiliza},
                             {"ZENTA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0, 0,

@@ -148,6 +148,22 @@ bool hasTemporaryObjects(sqlite3* db) {
     return found;
 }
 
+// The session's TEMP objects, all or none: the session table among them must not outlive a
+// failed initialisation, whose module goes with it.
+int createSessionObjects(sqlite3* db, char** errorMessage) {
+    int rc = sqlite3_exec(db, "SAVEPOINT corvanta_session_objects", nullptr, nullptr, errorMessage);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_exec(db, kSessionSql, nullptr, nullptr, errorMessage);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK TO corvanta_session_objects", nullptr, nullptr, nullptr);
+    }
+    const int released =
+        sqlite3_exec(db, "RELEASE corvanta_session_objects", nullptr, nullptr, nullptr);
+    return rc != SQLITE_OK ? rc : released;
+}
+
 int initialize(sqlite3* db, char** errorMessage) {
     SessionRef session;
     {
@@ -162,17 +178,23 @@ int initialize(sqlite3* db, char** errorMessage) {
         session = std::make_shared<Session>(db);
         registry[db] = session;
     }
-    int rc = registerSessionFunctions(db, session);
+    // A failure anywhere takes back all that came before it: SQLite unloads the extension when
+    // its initialisation fails, and nothing may be left that points into it. Another session
+    // writing makes the session objects fail to be created (the database is locked).
+    Registrations registrations(db);
+    bool moduleAdded = false;
+    int rc = registerSessionFunctions(registrations, session);
     if (rc == SQLITE_OK) {
-        rc = registerFinanceFunctions(db, session);
+        rc = registerFinanceFunctions(registrations, session);
     }
     if (rc == SQLITE_OK) {
-        rc = registerAccountingFunctions(db, session);
+        rc = registerAccountingFunctions(registrations, session);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_module_v2(db, "corvanta_sessao", &kSessionModule,
                                       new SessionRef(session),
                                       [](void* p) { delete static_cast<SessionRef*>(p); });
+        moduleAdded = rc == SQLITE_OK;
     }
     if (rc == SQLITE_OK && !hasTemporaryObjects(db)) {
         // A server sorts in memory: the report's window layers sort every row several times,
@@ -182,9 +204,13 @@ int initialize(sqlite3* db, char** errorMessage) {
         sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db, kSessionSql, nullptr, nullptr, errorMessage);
+        rc = createSessionObjects(db, errorMessage);
     }
     if (rc != SQLITE_OK) {
+        if (moduleAdded) {
+            sqlite3_create_module_v2(db, "corvanta_sessao", nullptr, nullptr, nullptr);
+        }
+        registrations.withdraw();
         std::lock_guard lock(registryMutex);
         registry.erase(db);
     }

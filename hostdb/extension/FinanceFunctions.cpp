@@ -390,9 +390,9 @@ void negotiatedBordereau(sqlite3_context* context, int, sqlite3_value** argv) {
 
 } // namespace
 
-int registerFinanceFunctions(sqlite3* db, const SessionRef& session) {
+int registerFinanceFunctions(Registrations& registrations, const SessionRef& session) {
     return addFunctions(
-        db, session,
+        registrations, session,
         {
             {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO", 2, 0, titleFunction<pickOpen>},
             {"ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO", 2, 0, titleFunction<pickReceived>},

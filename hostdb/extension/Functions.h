@@ -6,15 +6,35 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace hostdb::ext {
 
 using SqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 
-// Registers one SQL function whose user data is the session (shared by every function of the
-// connection and freed with the last of them when the connection closes).
-int addFunction(sqlite3* db, const SessionRef& session, const char* name, int argCount, int flags,
-                SqlFunction function);
+// The functions one initialisation has registered on its connection, so that a failed
+// initialisation takes them back: SQLite unloads an extension whose initialisation fails, and a
+// function left behind would point into code that is no longer there.
+class Registrations {
+public:
+    explicit Registrations(sqlite3* db)
+        : db_(db) {}
+
+    sqlite3* db() const { return db_; }
+
+    // Registers one SQL function whose user data is the session (shared by every function of the
+    // connection and freed with the last of them when the connection closes).
+    int add(const SessionRef& session, const char* name, int argCount, int flags,
+            SqlFunction function);
+
+    // Deletes every function registered through add.
+    void withdraw();
+
+private:
+    sqlite3* db_;
+    std::vector<std::pair<const char*, int>> added_;
+};
 
 struct FunctionSpec {
     const char* name;
@@ -24,11 +44,12 @@ struct FunctionSpec {
 };
 
 // Registers every function of the list; stops at the first failure and returns its code.
-int addFunctions(sqlite3* db, const SessionRef& session, std::initializer_list<FunctionSpec> list);
+int addFunctions(Registrations& registrations, const SessionRef& session,
+                 std::initializer_list<FunctionSpec> list);
 
-int registerSessionFunctions(sqlite3* db, const SessionRef& session);
-int registerFinanceFunctions(sqlite3* db, const SessionRef& session);
-int registerAccountingFunctions(sqlite3* db, const SessionRef& session);
+int registerSessionFunctions(Registrations& registrations, const SessionRef& session);
+int registerFinanceFunctions(Registrations& registrations, const SessionRef& session);
+int registerAccountingFunctions(Registrations& registrations, const SessionRef& session);
 
 inline Session& sessionOf(sqlite3_context* context) {
     return **static_cast<SessionRef*>(sqlite3_user_data(context));

@@ -9,18 +9,33 @@
 
 namespace hostdb::ext {
 
-int addFunction(sqlite3* db, const SessionRef& session, const char* name, int argCount, int flags,
-                SqlFunction function) {
+int Registrations::add(const SessionRef& session, const char* name, int argCount, int flags,
+                       SqlFunction function) {
     auto* data = new SessionRef(session);
     // SQLite calls the destructor also when the registration fails.
-    return sqlite3_create_function_v2(db, name, argCount, SQLITE_UTF8 | flags, data, function,
-                                      nullptr, nullptr,
-                                      [](void* p) { delete static_cast<SessionRef*>(p); });
+    const int rc = sqlite3_create_function_v2(db_, name, argCount, SQLITE_UTF8 | flags, data,
+                                              function, nullptr, nullptr,
+                                              [](void* p) { delete static_cast<SessionRef*>(p); });
+    if (rc == SQLITE_OK) {
+        added_.emplace_back(name, argCount);
+    }
+    return rc;
 }
 
-int addFunctions(sqlite3* db, const SessionRef& session, std::initializer_list<FunctionSpec> list) {
+void Registrations::withdraw() {
+    // Registering no implementation deletes the function, and SQLite frees its user data now,
+    // while this code is still loaded.
+    for (const auto& [name, argCount] : added_) {
+        sqlite3_create_function_v2(db_, name, argCount, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
+    }
+    added_.clear();
+}
+
+int addFunctions(Registrations& registrations, const SessionRef& session,
+                 std::initializer_list<FunctionSpec> list) {
     for (const FunctionSpec& f : list) {
-        const int rc = addFunction(db, session, f.name, f.args, f.flags, f.function);
+        const int rc = registrations.add(session, f.name, f.args, f.flags, f.function);
         if (rc != SQLITE_OK) {
             return rc;
         }
@@ -321,10 +336,10 @@ void mensagemErro(sqlite3_context* context, int, sqlite3_value** argv) {
 
 } // namespace
 
-int registerSessionFunctions(sqlite3* db, const SessionRef& session) {
+int registerSessionFunctions(Registrations& registrations, const SessionRef& session) {
     // USER and PERMISSAO_EMPRESA serve the view EMPRESAS_PERMITIDAS, hence innocuous; the NLS
     // conversions serve the key-list table's triggers.
-    return addFunctions(db, session,
+    return addFunctions(registrations, session,
                         {
                             {"SYSDATE", 0, 0, sysdate},
                             {"USER", 0, SQLITE_INNOCUOUS, user},

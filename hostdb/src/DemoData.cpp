@@ -7,6 +7,7 @@
 
 #include "SqliteRowSink.h"
 #include "session/db/DayNumber.h"
+#include "session/db/sqlite/LockWait.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -888,6 +889,7 @@ void createDemoDatabase(const QString& path, const DemoOptions& options) {
             SQLITE_OK) {
             throw HostDbError(QString::fromUtf8(sqlite3_errmsg(db)));
         }
+        sqlite3_busy_timeout(db, db::sqlite::busyTimeoutMs());
         exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
         generateDemoData(db, options);
         exec(db, QStringLiteral("PRAGMA journal_mode = DELETE; ANALYZE"));

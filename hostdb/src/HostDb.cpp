@@ -4,6 +4,7 @@
 #include "reference_sql.h"
 #include "schema_sql.h"
 #include "session/db/DayNumber.h"
+#include "session/db/sqlite/LockWait.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,6 +119,7 @@ void createDatabase(const QString& path) {
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     try {
         check(db, rc);
+        sqlite3_busy_timeout(db, db::sqlite::busyTimeoutMs());
         exec(db, QStringLiteral("BEGIN"));
         exec(db, QString::fromUtf8(kSchemaSql));
         exec(db, QString::fromUtf8(kReferenceSql));
@@ -157,7 +159,15 @@ sqlite3* openConnection(const QString& path, const QString& extension) {
         sqlite3_close(db);
         throw HostDbError(message);
     }
-    sqlite3_busy_timeout(db, 5000);
+    // Another session writing holds the schema back; the extension reads it as it loads.
+    rc = db::sqlite::waitForSchema(db);
+    if (rc != SQLITE_OK) {
+        const QString message = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
+                                    ? db::sqlite::lockedMessage(path)
+                                    : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw HostDbError(message);
+    }
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     const QString file = extension.isEmpty() ? extensionPath() : extension;
     char* error = nullptr;

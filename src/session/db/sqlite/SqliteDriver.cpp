@@ -2,6 +2,7 @@
 
 #include "../DatabaseError.h"
 #include "../DayNumber.h"
+#include "LockWait.h"
 #include "OracleDialect.h"
 #include "OracleFunctions.h"
 
@@ -471,6 +472,16 @@ std::unique_ptr<DriverConnection> SqliteDriver::open(const QStringList& params) 
                                               : QStringLiteral("Cannot open %1").arg(file);
         sqlite3_close_v2(db);
         throw DatabaseError(QStringLiteral("%1: %2").arg(message, file));
+    }
+    // Another session writing holds the schema back; the extension reads it as it loads.
+    const int waited = waitForSchema(db);
+    if (waited != SQLITE_OK) {
+        const QString message =
+            waited == SQLITE_BUSY || waited == SQLITE_LOCKED
+                ? lockedMessage(file)
+                : QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errmsg(db)), file);
+        sqlite3_close_v2(db);
+        throw DatabaseError(message);
     }
     auto connection = std::make_unique<SqliteConnection>(db, true);
 
