@@ -173,7 +173,8 @@ int create(const QStringList& words) {
     }
     const bool server = hostdb::engineOf(arguments->file) == hostdb::Engine::Server;
     if (!server && QFileInfo::exists(arguments->file)) {
-        return failure(QStringLiteral("%1 already exists; remove it first").arg(arguments->file));
+        return failure(QStringLiteral("%1 already exists; remove it first")
+                           .arg(hostdb::printableAddress(arguments->file)));
     }
     QElapsedTimer timer;
     timer.start();
@@ -220,10 +221,12 @@ int query(const QStringList& words) {
 #endif
     const bool server = hostdb::engineOf(arguments->file) == hostdb::Engine::Server;
     if (!server && !QFileInfo::exists(arguments->file)) {
-        return failure(QStringLiteral("%1 does not exist").arg(arguments->file));
+        return failure(
+            QStringLiteral("%1 does not exist").arg(hostdb::printableAddress(arguments->file)));
     }
     if (!server && !hostdb::isHostDatabase(arguments->file)) {
-        return failure(QStringLiteral("%1 is not a host database").arg(arguments->file));
+        return failure(QStringLiteral("%1 is not a host database")
+                           .arg(hostdb::printableAddress(arguments->file)));
     }
 #ifdef CORVANTA_DB_HAS_QUERY
     const QString user = arguments->options.value(

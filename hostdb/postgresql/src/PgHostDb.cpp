@@ -6,11 +6,11 @@
 #include "reference_sql.h"
 #include "routines_pg_sql.h"
 #include "schema_sql.h"
+#include "session/db/postgresql/ConnectionText.h"
 #include "support_pg_sql.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <QUrl>
 
 namespace hostdb::pg {
 
@@ -137,9 +137,7 @@ bool isServerUri(const QString& text) {
 }
 
 QString printableUri(const QString& uri) {
-    QUrl url(uri);
-    url.setPassword(QString());
-    return url.toString();
+    return db::postgresql::printableConnectionText(uri);
 }
 
 void createDatabase(const QString& uri, const QString& superuserPassword) {

@@ -1,5 +1,7 @@
 #include "PgSupport.h"
 
+#include "session/db/postgresql/ConnectionText.h"
+
 #include <QDate>
 #include <QLocale>
 #include <cmath>
@@ -98,42 +100,12 @@ QString databaseOf(const QString& uri) {
     return database;
 }
 
-namespace {
-
-// The URI without the password in its user part, read as libpq reads it (up to the first '@'
-// before the path); the URI itself when it has none.
-QString withoutPassword(const QString& uri) {
-    const qsizetype authority = uri.indexOf(QLatin1String("://"));
-    if (authority < 0) {
-        return uri;
-    }
-    const qsizetype start = authority + 3;
-    const qsizetype at = uri.indexOf(u'@', start);
-    const qsizetype slash = uri.indexOf(u'/', start);
-    if (at < 0 || (slash >= 0 && slash < at)) {
-        return uri;
-    }
-    const qsizetype colon = uri.indexOf(u':', start);
-    if (colon < 0 || colon > at) {
-        return uri;
-    }
-    return uri.left(colon) + uri.mid(at);
-}
-
-} // namespace
-
 PGconn* connectTo(const QString& uri, const QString& user, const QString& password,
                   const QString& database) {
     // libpq quotes a URI it cannot read, or the part it stumbled on, password and all.
-    const QString printable = withoutPassword(uri);
-    if (printable != uri) {
-        char* error = nullptr;
-        PQconninfoOption* parsed = PQconninfoParse(uri.toUtf8().constData(), &error);
-        PQfreemem(error);
-        if (parsed == nullptr) {
-            throw HostDbError(QStringLiteral("%1 is not a valid postgresql:// URI").arg(printable));
-        }
-        PQconninfoFree(parsed);
+    const QString problem = db::postgresql::connectionTextProblem(uri);
+    if (!problem.isEmpty()) {
+        throw HostDbError(problem);
     }
     const QByteArray uriText = uri.toUtf8();
     const QByteArray userText = user.toUtf8();
@@ -158,7 +130,8 @@ PGconn* connectTo(const QString& uri, const QString& user, const QString& passwo
     values.push_back(nullptr);
     PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (PQstatus(connection) != CONNECTION_OK) {
-        const QString message = serverMessage(connection);
+        const QString message =
+            db::postgresql::redactedConnectionMessage(serverMessage(connection), uri, {password});
         PQfinish(connection);
         throw HostDbError(message);
     }

@@ -13,7 +13,8 @@ QString libraryDriver(Engine engine) {
 }
 
 QString printableAddress(const QString& address) {
-    return engineOf(address) == Engine::Server ? pg::printableUri(address) : address;
+    // A file named like a connection text is printed without its password all the same.
+    return pg::printableUri(address);
 }
 
 Session::Session(const QString& address, const QString& user, const QString& password,

@@ -18,7 +18,8 @@ namespace hostdb::pg {
 // True for a postgresql:// or postgres:// URI.
 bool isServerUri(const QString& text);
 
-// uri without a password in it, fit to print.
+// uri without a password in it (its user part's, or a password parameter's), fit to print,
+// however malformed it is.
 QString printableUri(const QString& uri);
 
 // Creates the database the URI names (it must not exist), logged in as the URI's user, a

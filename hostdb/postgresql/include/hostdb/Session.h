@@ -20,7 +20,7 @@ Engine engineOf(const QString& address);
 // embedded database (a sqlite3*), "POSTGRESQL" for a server (a PGconn*).
 QString libraryDriver(Engine engine);
 
-// The address fit to print: a URI without a password in it, a file as given.
+// The address fit to print: without a password in it (a file's name as given).
 QString printableAddress(const QString& address);
 
 class Session {

@@ -2,9 +2,9 @@
 
 #include "../DatabaseError.h"
 #include "../Param.h"
+#include "ConnectionText.h"
 #include "PostgresSession.h"
 
-#include <QUrl>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -38,17 +38,6 @@ private:
     std::vector<QByteArray> values_;
 };
 
-// libpq may quote parts of a malformed connection string in its message; a password must never be
-// among them.
-QString withoutSecrets(QString text, const QStringList& secrets) {
-    for (const QString& secret : secrets) {
-        if (!secret.isEmpty()) {
-            text.replace(secret, QStringLiteral("***"));
-        }
-    }
-    return text;
-}
-
 QString firstValue(const QStringList& params, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         const QString value = paramListValue(params, QLatin1String(name));
@@ -68,7 +57,6 @@ std::unique_ptr<DriverConnection> PostgresDriver::adopt(void* nativeHandle) {
 std::unique_ptr<DriverConnection> PostgresDriver::open(const QStringList& params) {
     const QString server = paramListValue(params, QStringLiteral("SERVER NAME")).trimmed();
     const QString password = paramListValue(params, QStringLiteral("PASSWORD"));
-    const QString uriPassword = QUrl(server).password();
 
     Settings settings;
     settings.add("connect_timeout", QStringLiteral("10"));
@@ -91,6 +79,13 @@ std::unique_ptr<DriverConnection> PostgresDriver::open(const QStringList& params
                            "DATABASE)"));
     }
 
+    // libpq quotes a connection text it cannot read, or the part it stumbled on, password and
+    // all.
+    const QString problem = connectionTextProblem(server);
+    if (!problem.isEmpty()) {
+        throw DatabaseError(problem);
+    }
+
     PGconn* connection = settings.connect();
     if (connection == nullptr) {
         throw DatabaseError(QStringLiteral("Out of memory connecting to the database server"));
@@ -98,7 +93,7 @@ std::unique_ptr<DriverConnection> PostgresDriver::open(const QStringList& params
     if (PQstatus(connection) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
         PQfinish(connection);
-        throw DatabaseError(withoutSecrets(message, {password, uriPassword}));
+        throw DatabaseError(redactedConnectionMessage(message, server, {password}));
     }
     auto session = std::make_unique<PostgresSession>(connection, true);
 
