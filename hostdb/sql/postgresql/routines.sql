@@ -87,7 +87,7 @@ LANGUAGE sql STABLE AS $$
 -- number counts as its leading number, or 0.
 CREATE FUNCTION corvanta.valor_complemento(texto text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT coalesce(substring(replace(btrim(texto), ',', '.')
+    SELECT coalesce(substring(pg_catalog.replace(btrim(texto), ',', '.')
                               FROM '^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?')::numeric,
                     0) $$;
 
@@ -217,8 +217,8 @@ RETURNS text LANGUAGE sql STABLE STRICT AS $$
     SELECT 'BORDERÔ ' || b.sequencial_bordero
         || CASE WHEN b.codigo_factoring IS NOT NULL
                 THEN ' - FACTORING ' || coalesce(f.nome, '')
-                  || coalesce(' - TAXA ' || replace(round(b.taxa, 2)::text, '.',
-                                                    corvanta.separador_decimal()) || '%', '')
+                  || coalesce(' - TAXA ' || pg_catalog.replace(round(b.taxa, 2)::text, '.',
+                                                               corvanta.separador_decimal()) || '%', '')
                 ELSE ' - BANCO ' || coalesce(b.codigo_banco::text, '') || ' ' || coalesce(ba.nome, '')
                   || coalesce(' - CARTEIRA ' || b.codigo_carteira, '') END
         || ' - ' || to_char(b.data, 'DD/MM/YYYY')

@@ -107,7 +107,7 @@ BEGIN
              || '[0-9]*)?$') OR t !~ '[0-9]' THEN
         RAISE EXCEPTION '%', 'ORA-01722: invalid number';
     END IF;
-    RETURN replace(t, separador, '.')::numeric;
+    RETURN pg_catalog.replace(t, separador, '.')::numeric;
 END $$;
 
 -- Reading the key-list columns: they hold the canonical text the session's trigger wrote.
@@ -130,7 +130,7 @@ CREATE CAST (corvanta.data_nls AS text) WITHOUT FUNCTION;
 -- client's would, so that the trigger has one form to read.
 CREATE FUNCTION corvanta.numero_nls_de(numeric) RETURNS corvanta.numero_nls
     LANGUAGE sql STABLE STRICT AS $$
-    SELECT replace($1::text, '.', corvanta.separador_decimal())::corvanta.numero_nls $$;
+    SELECT pg_catalog.replace($1::text, '.', corvanta.separador_decimal())::corvanta.numero_nls $$;
 CREATE FUNCTION corvanta.data_nls_de(timestamp) RETURNS corvanta.data_nls
     LANGUAGE sql IMMUTABLE STRICT AS $$
     SELECT to_char($1, 'DD/MM/YYYY HH24:MI:SS')::corvanta.data_nls $$;
@@ -219,7 +219,68 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT oracle.trunc(valor)::oracle.date $$;
 CREATE FUNCTION corvanta.trunc(valor timestamp, formato text) RETURNS oracle.date
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT oracle.trunc(valor, formato)::oracle.date $$;
+    SELECT oracle.trunc(valor, corvanta.unidade_data(formato))::oracle.date $$;
+CREATE FUNCTION corvanta.round(valor timestamp, formato text) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT oracle.round(valor, corvanta.unidade_data(formato))::oracle.date $$;
+-- The format of a TRUNC or ROUND of a date, refused with Oracle's words when it names no unit
+-- (orafce has words of its own): a date element that is no unit (SS, AM) is a bad precision
+-- specifier, anything else too many.
+CREATE FUNCTION corvanta.unidade_data(formato text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF upper(formato) IN ('CC', 'SCC', 'SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y', 'IYYY',
+                          'IYY', 'IY', 'I', 'Q', 'MONTH', 'MON', 'MM', 'RM', 'WW', 'IW', 'W', 'DAY',
+                          'DY', 'D', 'DDD', 'DD', 'J', 'HH', 'HH12', 'HH24', 'MI') THEN
+        RETURN formato;
+    END IF;
+    IF upper(formato) IN ('SS', 'SSSSS', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.',
+                          'FF', 'TZH', 'TZM', 'TZR', 'TZD', 'DS', 'DL', 'TS') THEN
+        RAISE EXCEPTION 'ORA-01899: bad precision specifier';
+    END IF;
+    RAISE EXCEPTION 'ORA-01898: too many precision specifiers';
+END $$;
+
+-- Oracle's REPLACE: without a search it gives the text back, without a replacement it removes
+-- what it finds, and an empty result is NULL. PostgreSQL's gives NULL for any NULL argument (and
+-- '' is NULL in Oracle's texts).
+CREATE FUNCTION corvanta.replace(texto text, busca text, troca text DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif(CASE WHEN coalesce(busca, '') = '' THEN texto
+                       ELSE pg_catalog.replace(texto, busca, coalesce(troca, '')) END, '') $$;
+
+-- TO_DATE with Oracle's RR year, which orafce reads as a year of the first century: a year written
+-- with two digits goes into the century that puts it nearest the server's current year (00-49
+-- into this century and 50-99 into the last while the current year ends in 00-49; 00-49 into the
+-- next and 50-99 into this one otherwise). A year written in full stays as written.
+CREATE FUNCTION corvanta.to_date(texto text, formato text) RETURNS oracle.date
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+    escrita oracle.date;
+    lida oracle.date;
+    atual integer;
+    seculo integer;
+    ano integer;
+BEGIN
+    IF upper(formato) !~ 'RR' THEN
+        RETURN oracle.to_date(texto, formato);
+    END IF;
+    -- Read as written, a year under 100 had two digits.
+    escrita := oracle.to_date(texto, regexp_replace(formato, 'r{2,4}', 'YYYY', 'gi'));
+    IF escrita IS NULL OR escrita >= '0100-01-01'::timestamp THEN
+        RETURN escrita;
+    END IF;
+    lida := oracle.to_date(texto, regexp_replace(formato, 'r{2,4}', 'YY', 'gi'));
+    atual := extract(year FROM corvanta.sysdate())::integer;
+    seculo := atual / 100 * 100;
+    ano := extract(year FROM lida)::integer % 100;
+    IF ano < 50 THEN
+        ano := ano + CASE WHEN atual % 100 < 50 THEN seculo ELSE seculo + 100 END;
+    ELSE
+        ano := ano + CASE WHEN atual % 100 < 50 THEN seculo - 100 ELSE seculo END;
+    END IF;
+    RETURN (lida + make_interval(years => ano - extract(year FROM lida)::integer))::oracle.date;
+END $$;
 -- A text where a date is truncated is read as the session's dates are written, as Oracle converts
 -- it; above all a NULL that a UNION of NULLs left as a text.
 CREATE FUNCTION corvanta.trunc(valor text) RETURNS oracle.date
@@ -231,7 +292,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 -- PostgreSQL has no LIKE but on texts.
 CREATE FUNCTION corvanta.numero_como(numero numeric, padrao text) RETURNS boolean
 LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
-    SELECT replace(trim_scale(numero)::text, '.', corvanta.separador_decimal()) LIKE padrao $$;
+    SELECT pg_catalog.replace(trim_scale(numero)::text, '.', corvanta.separador_decimal()) LIKE padrao $$;
 CREATE FUNCTION corvanta.numero_nao_como(numero numeric, padrao text) RETURNS boolean
 LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT NOT corvanta.numero_como(numero, padrao) $$;

@@ -392,6 +392,25 @@ TEST_P(DialectOnEngine, ConcatenationStaysNullSafeAfterAnUnusualOperand) {
     EXPECT_EQ(q.field(5).asString(), "f");
 }
 
+// Longer chains than an engine takes arguments in one call (SQLite 127, PostgreSQL 100), up to a
+// chain that needs three levels of grouping.
+TEST_P(DialectOnEngine, LongConcatenationChainsGiveEveryOperand) {
+    for (const int count : {100, 128, 129, 5000}) {
+        QStringList operands;
+        QString expected;
+        for (int k = 0; k < count; ++k) {
+            // NULL operands (razao_social of client 3) between the digits, as Oracle skips them.
+            operands << (k % 2 == 0 ? QStringLiteral("'%1'").arg(k % 10)
+                                    : QStringLiteral("razao_social"));
+            expected += k % 2 == 0 ? QString::number(k % 10) : QString();
+        }
+        EXPECT_EQ(scalar("select " + operands.join(" || ") +
+                         " from zenta_fin.cliente where codigo_cliente = 3"),
+                  expected)
+            << count << " operands";
+    }
+}
+
 TEST_P(DialectOnEngine, BrokenTextIsReportedByTheEngine) {
     if (database->engine() != Engine::SQLite) {
         GTEST_SKIP() << "SQLite's own leniency";

@@ -197,6 +197,34 @@ private:
     std::vector<size_t> partner_;
 };
 
+// Engines take a bounded number of arguments (SQLite 127, PostgreSQL 100): a longer chain is
+// cut into groups of at most this many operands, each concatenated on its own, and the groups
+// concatenated in turn (again in groups, as often as needed). Concatenation skips NULL, and a
+// group whose operands are all NULL is NULL, so the result is the chain's.
+constexpr size_t kConcatenationArguments = 64;
+
+// Marks where the concatenations of one chain open (before an operand's first token) and close
+// (after its last one).
+void nestConcatenation(const std::vector<std::pair<size_t, size_t>>& chain, std::vector<int>& opens,
+                       std::vector<int>& closes) {
+    const size_t count = chain.size();
+    // The sizes of the groups below the whole chain: 64, 64 * 64, ... while smaller than it.
+    std::vector<size_t> groups;
+    for (size_t size = kConcatenationArguments; size < count; size *= kConcatenationArguments) {
+        groups.push_back(size);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        int opening = k == 0 ? 1 : 0;
+        int closing = k + 1 == count ? 1 : 0;
+        for (const size_t size : groups) {
+            opening += k % size == 0 ? 1 : 0;
+            closing += (k + 1) % size == 0 || k + 1 == count ? 1 : 0;
+        }
+        opens[chain[k].first] += opening;
+        closes[chain[k].second] += closing;
+    }
+}
+
 // Rewrites every chain in one pass: the chains are found first, as marks on the tokens (where a
 // concatenation opens, where it closes, which stretches between operands become ", "), then the
 // tokens are copied once with the marks applied. The opening is written as tokens, so that the
@@ -222,7 +250,7 @@ Tokens rewriteConcatenation(const Tokens& tokens, const Engine& engine) {
             ++i; // not an expression this rewrite understands: leave it to the engine
             continue;
         }
-        size_t previousEnd = leftEnd;
+        std::vector<std::pair<size_t, size_t>> chain{{leftStart, leftEnd}}; // operands' tokens
         size_t op = i;
         while (isConcatAt(tokens, op)) {
             const size_t start = nextSignificant(tokens, op + 2);
@@ -230,16 +258,15 @@ Tokens rewriteConcatenation(const Tokens& tokens, const Engine& engine) {
             if (end == npos) {
                 break;
             }
-            separatorTo[previousEnd + 1] = start;
-            previousEnd = end;
+            separatorTo[chain.back().second + 1] = start;
+            chain.emplace_back(start, end);
             op = nextSignificant(tokens, end + 1);
         }
-        if (previousEnd == leftEnd) {
+        if (chain.size() == 1) {
             ++i;
             continue;
         }
-        ++opens[leftStart];
-        ++closes[previousEnd];
+        nestConcatenation(chain, opens, closes);
         any = true;
         i = separatorTo[leftEnd + 1] - 1; // chains inside the operands come next
     }

@@ -1,6 +1,8 @@
 #include "OracleFunctions.h"
 
 #include "../DayNumber.h"
+#include "OracleDateUnits.h"
+#include "OracleToDate.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -133,6 +135,42 @@ QString plainNumberText(double value) {
         text.remove(1, 1);
     }
     return text.replace(u'.', kNlsDecimal);
+}
+
+// `value` (not negative) with `fractionDigits` decimals, rounded half away from zero on the
+// decimal digits the value was written with, as Oracle rounds its decimal numbers: 1.005 gives
+// 1.01, where rounding the binary double (1.00499…) would give 1.00.
+QString roundedDecimal(double value, int fractionDigits) {
+    QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0) {
+        point = digits.size();
+        digits += u'.';
+    }
+    const qsizetype kept = point + 1 + fractionDigits;
+    if (digits.size() <= kept) {
+        digits = digits.leftJustified(kept, u'0');
+    } else {
+        const bool up = digits.at(kept) >= u'5';
+        digits.truncate(kept);
+        for (qsizetype i = kept - 1; up && i >= 0; --i) {
+            if (digits.at(i) == u'.') {
+                continue;
+            }
+            if (digits.at(i) != u'9') {
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+                break;
+            }
+            digits[i] = u'0';
+            if (i == 0) {
+                digits.prepend(u'1');
+            }
+        }
+    }
+    if (fractionDigits == 0) {
+        digits.chop(1); // the point
+    }
+    return digits;
 }
 
 // A value used as text, numbers written as the session writes them; integers keep every digit.
@@ -367,6 +405,37 @@ void toNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultNumber(ctx, numberArgument(argv[0]));
 }
 
+double dayNumberOf(const Moment& moment) {
+    const double dayNumber = toDayNumber(moment.date) + moment.msecs / 86400000.0;
+    if (!isDayNumberInRange(dayNumber)) {
+        raise(kDateOutOfRange);
+    }
+    return dayNumber;
+}
+
+Moment momentArgument(double dayNumber) {
+    const QDate date = dateOfDayNumber(dayNumber);
+    if (!date.isValid()) {
+        raise(kDateOutOfRange);
+    }
+    const auto msecs = std::llround((dayNumber - std::floor(dayNumber)) * 86400000.0);
+    return msecs >= 86400000 ? Moment{date.addDays(1), 0} : Moment{date, static_cast<int>(msecs)};
+}
+
+// The server's day: its SYSDATE when the connection has one (the host database's clock), else
+// this workstation's.
+QDate serverToday(sqlite3_context* ctx) {
+    QDate today;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), "SELECT SYSDATE()", -1, &stmt,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+        today = dateOfDayNumber(sqlite3_column_double(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return today.isValid() ? today : QDate::currentDate();
+}
+
 void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNullish(argv[0])) {
         sqlite3_result_null(ctx);
@@ -376,30 +445,37 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    QString mask =
+    const QString mask =
         argc > 1 && !isNullish(argv[1]) ? textOf(argv[1]).toUpper() : QStringLiteral("DD/MM/YYYY");
     static const QRegularExpression dateElements(QStringLiteral("DD|MM|MON|YY|RR"));
     if (!dateElements.match(mask).hasMatch()) {
         // Without a day, month or year the text names no date.
         raise("ORA-01821: date format not recognized");
     }
-    mask.replace(QLatin1String("HH24"), QLatin1String("HH"))
-        .replace(QLatin1String("YYYY"), QLatin1String("yyyy"))
-        .replace(QLatin1String("DD"), QLatin1String("dd"))
-        .replace(QLatin1String("MI"), QLatin1String("mm"))
-        .replace(QLatin1String("SS"), QLatin1String("ss"));
-    const QString text = textOf(argv[0]).trimmed();
-    QDateTime dt = QDateTime::fromString(text, mask);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, mask);
-        if (d.isValid()) {
-            dt = QDateTime(d, QTime(0, 0));
-        }
+    const char* error = nullptr;
+    // Only a short year and a missing year or month depend on the day.
+    const bool fullDate =
+        mask.contains(QLatin1String("YYYY")) && mask.contains(QLatin1String("MM"));
+    const QDate today = fullDate ? QDate::currentDate() : serverToday(ctx);
+    const auto moment = readOracleDate(textOf(argv[0]).trimmed(), mask, today, &error);
+    if (!moment) {
+        raise(error);
     }
-    if (!dt.isValid()) {
-        raise("ORA-01858: a non-numeric character was found where a numeric was expected");
+    sqlite3_result_double(ctx, dayNumberOf(*moment));
+}
+
+// The unit TRUNC or ROUND cuts a date at, when its second argument is a format element; empty
+// when it is a number of decimals (a text that reads as a number is one, as Oracle converts it).
+std::optional<DateUnit> dateUnitArgument(int argc, sqlite3_value** argv) {
+    if (argc < 2 || sqlite3_value_type(argv[1]) != SQLITE_TEXT || parseNumber(textOf(argv[1]))) {
+        return std::nullopt;
     }
-    sqlite3_result_double(ctx, toDayNumber(dt));
+    const char* error = nullptr;
+    const auto unit = dateUnit(textOf(argv[1]), &error);
+    if (!unit) {
+        raise(error);
+    }
+    return unit;
 }
 
 void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -408,18 +484,8 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const double value = numberArgument(argv[0]);
-    if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        // Date truncation to a format element.
-        const QString fmt = textOf(argv[1]).toUpper();
-        QDate d = dateArgument(value).date();
-        if (fmt == QLatin1String("MM") || fmt == QLatin1String("MONTH") ||
-            fmt == QLatin1String("MON")) {
-            d = QDate(d.year(), d.month(), 1);
-        } else if (fmt == QLatin1String("YYYY") || fmt == QLatin1String("YEAR") ||
-                   fmt == QLatin1String("YY")) {
-            d = QDate(d.year(), 1, 1);
-        }
-        resultNumber(ctx, toDayNumber(d));
+    if (const auto unit = dateUnitArgument(argc, argv)) {
+        resultNumber(ctx, dayNumberOf(truncatedMoment(momentArgument(value), *unit)));
         return;
     }
     const qint64 decimals = argc > 1 && !isNullish(argv[1]) ? integerArgument(argv[1]) : 0;
@@ -447,6 +513,72 @@ void mod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const double m = numberArgument(argv[0]);
     const double n = numberArgument(argv[1]);
     resultNumber(ctx, n == 0 ? m : std::fmod(m, n));
+}
+
+// value rounded half away from zero at `places` decimals (negative: tens, hundreds, ...), on the
+// decimal digits it was written with, as Oracle rounds its decimal numbers.
+double roundedNumber(double value, qint64 places) {
+    constexpr qint64 kDigitsOfADouble = 400; // beyond, every place rounds alike
+    const double magnitude = std::fabs(value);
+    if (places >= kDigitsOfADouble) {
+        return value;
+    }
+    QString digits;
+    if (places >= 0) {
+        digits = roundedDecimal(magnitude, static_cast<int>(places));
+    } else {
+        digits = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
+        digits.truncate(digits.indexOf(u'.') < 0 ? digits.size() : digits.indexOf(u'.'));
+        const qsizetype dropped = -places;
+        if (dropped > digits.size()) {
+            return 0;
+        }
+        const bool up = digits.at(digits.size() - dropped) >= u'5';
+        digits.truncate(digits.size() - dropped);
+        qsizetype i = digits.size() - 1;
+        for (; up && i >= 0 && digits.at(i) == u'9'; --i) {
+            digits[i] = u'0';
+        }
+        if (up) {
+            if (i < 0) {
+                digits.prepend(u'1');
+            } else {
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+            }
+        }
+        digits += QString(dropped, u'0');
+    }
+    const double rounded = finite(digits.toDouble());
+    return value < 0 ? -rounded : rounded;
+}
+
+void round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNullish(argv[0]) || (argc > 1 && isNullish(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double value = numberArgument(argv[0]);
+    if (const auto unit = dateUnitArgument(argc, argv)) {
+        resultNumber(ctx, dayNumberOf(roundedMoment(momentArgument(value), *unit)));
+        return;
+    }
+    resultNumber(ctx, roundedNumber(value, argc > 1 ? integerArgument(argv[1]) : 0));
+}
+
+// Oracle's REPLACE: without a search it gives the text back; without a replacement (NULL, which
+// '' is) it removes every occurrence of the search.
+void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNullish(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString text = textArgument(argv[0]);
+    if (!isNullish(argv[1])) {
+        const QString replacement =
+            argc > 2 && !isNullish(argv[2]) ? textArgument(argv[2]) : QString();
+        text.replace(textArgument(argv[1]), replacement);
+    }
+    resultText(ctx, text);
 }
 
 // Texts as Oracle counts them: in characters, a character outside the basic plane being one.
@@ -618,42 +750,6 @@ template <SqlFunction Function> void add(sqlite3* db, const char* name, int argc
                                guarded<Function>, nullptr, nullptr, nullptr);
 }
 
-// `value` (not negative) with `fractionDigits` decimals, rounded half away from zero on the
-// decimal digits the value was written with, as Oracle rounds its decimal numbers: 1.005 gives
-// 1.01, where rounding the binary double (1.00499…) would give 1.00.
-QString roundedDecimal(double value, int fractionDigits) {
-    QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    qsizetype point = digits.indexOf(u'.');
-    if (point < 0) {
-        point = digits.size();
-        digits += u'.';
-    }
-    const qsizetype kept = point + 1 + fractionDigits;
-    if (digits.size() <= kept) {
-        digits = digits.leftJustified(kept, u'0');
-    } else {
-        const bool up = digits.at(kept) >= u'5';
-        digits.truncate(kept);
-        for (qsizetype i = kept - 1; up && i >= 0; --i) {
-            if (digits.at(i) == u'.') {
-                continue;
-            }
-            if (digits.at(i) != u'9') {
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-                break;
-            }
-            digits[i] = u'0';
-            if (i == 0) {
-                digits.prepend(u'1');
-            }
-        }
-    }
-    if (fractionDigits == 0) {
-        digits.chop(1); // the point
-    }
-    return digits;
-}
-
 } // namespace
 
 std::optional<QString> formatOracleNumber(double value, const QString& rawMask) {
@@ -775,6 +871,10 @@ void registerOracleFunctions(sqlite3* db) {
     add<pad<false>>(db, "RPAD", 2);
     add<pad<false>>(db, "RPAD", 3);
     add<mod>(db, "MOD", 2);
+    add<round>(db, "ROUND", 1);
+    add<round>(db, "ROUND", 2);
+    add<replace>(db, "REPLACE", 2);
+    add<replace>(db, "REPLACE", 3);
     add<oraConcat>(db, "ORA_CONCAT", -1);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
 }
