@@ -19,6 +19,39 @@ QDate cellDate(const QVariant& value) {
     return {};
 }
 
+bool isTextCell(const QVariant& value, ColumnType type) {
+    return type == ColumnType::Text || (type == ColumnType::Date && !cellDate(value).isValid());
+}
+
+QString withoutControlCharacters(const QString& text) {
+    QString result = text;
+    for (QChar& c : result) {
+        const char16_t unit = c.unicode();
+        const bool control = unit < 0x20 || unit == 0x7F;
+        if (control && unit != u'\t' && unit != u'\n' && unit != u'\r')
+            c = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
+QString cutToCellLength(const QString& text) {
+    if (text.size() <= MaxCellLength)
+        return text;
+    const QString mark = QStringLiteral("[…]");
+    qsizetype keep = MaxCellLength - mark.size();
+    // Never half of a surrogate pair.
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep) + mark;
+}
+
+QString inertInSpreadsheet(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return u'\'' + text;
+    return text;
+}
+
 QString cellText(const QVariant& value, ColumnType type, bool thousands) {
     if (isEmptyCell(value))
         return {};

@@ -13,4 +13,24 @@ QDate cellDate(const QVariant& value);
 
 bool isEmptyCell(const QVariant& value);
 
+// Whether the cell is written as text: a Text column, or a Date column whose value is no date.
+bool isTextCell(const QVariant& value, ColumnType type);
+
+// A text as both formats write it: control characters other than tab, line feed and carriage
+// return (NUL included) become U+FFFD. They mean nothing in a report cell, a sheet cannot hold
+// them (a NUL even ends the text there), and a visible mark shows the data held something odd
+// where dropping it would hide that.
+QString withoutControlCharacters(const QString& text);
+
+// A sheet cell holds at most this many characters.
+inline constexpr qsizetype MaxCellLength = 32767;
+
+// The text cut so that it fits a sheet cell, ending in "[…]" when it was cut.
+QString cutToCellLength(const QString& text);
+
+// A text cell of a CSV file as a spreadsheet program may open it: a text that starts with "=",
+// "+", "-", "@", a tab or a carriage return would be read as a formula, so it gets a leading
+// apostrophe, which those programs take as "text follows" and do not show.
+QString inertInSpreadsheet(const QString& text);
+
 } // namespace tableexport::detail

@@ -2,7 +2,8 @@
 
 #include "export/CellText.h"
 
-#include <QSaveFile>
+#include "export/OutputFile.h"
+#include "export/ReplaceFile.h"
 
 namespace tableexport {
 
@@ -40,12 +41,19 @@ QByteArray csvText(const Sheet& sheet) {
     QByteArray out("\xEF\xBB\xBF");
     QStringList fields;
     for (const Column& column : sheet.columns)
-        fields << column.caption;
+        fields << detail::inertInSpreadsheet(detail::withoutControlCharacters(column.caption));
     appendRecord(out, fields);
     for (const QVariantList& row : sheet.rows) {
         fields.clear();
-        for (qsizetype i = 0; i < sheet.columns.size(); ++i)
-            fields << detail::cellText(row.value(i), sheet.columns[i].type, false);
+        for (qsizetype i = 0; i < sheet.columns.size(); ++i) {
+            const QVariant value = row.value(i);
+            const ColumnType type = sheet.columns[i].type;
+            const QString text = detail::cellText(value, type, false);
+            // Numbers and dates are written as they are: a negative amount keeps its sign.
+            fields << (detail::isTextCell(value, type)
+                           ? detail::inertInSpreadsheet(detail::withoutControlCharacters(text))
+                           : text);
+        }
         appendRecord(out, fields);
     }
     return out;
@@ -53,13 +61,8 @@ QByteArray csvText(const Sheet& sheet) {
 
 void writeCsv(const QString& path, const Sheet& sheet) {
     const QByteArray text = csvText(sheet);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString cause = file.errorString();
-        file.cancelWriting();
-        throw ExportError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, cause));
-    }
+    writeThroughTemporary(path,
+                          [&](const QString& temporary) { writeFileBytes(temporary, text, path); });
 }
 
 } // namespace tableexport

@@ -8,7 +8,7 @@ namespace tableexport {
 
 // fileio::writeThroughTemporary for the table writers: the same file made beside `path` and
 // renamed over it once complete, with its failures as ExportError (what `write` throws passes
-// unchanged).
+// unchanged). A target that checkOutputTarget refuses is refused before anything is made.
 void writeThroughTemporary(const QString& path, const std::function<void(const QString&)>& write);
 
 } // namespace tableexport
