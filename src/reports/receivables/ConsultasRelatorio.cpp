@@ -102,7 +102,7 @@ QString ExpressaoQuebra(int quebra) {
     }
 }
 
-TConsultasRelatorio::TConsultasRelatorio()
+TConsultasRelatorio::TConsultasRelatorio(FonteTextos fonteTextos)
     : Q_Relatorio(kConexaoBanco)
     , Q_ResumoRel(kConexaoBanco)
     , Q_ResumoQuebras(kConexaoBanco)
@@ -110,13 +110,14 @@ TConsultasRelatorio::TConsultasRelatorio()
     , Q_Abatimento(kConexaoBanco)
     , Q_SubRelatorio(kConexaoBanco)
     , Q_PermissaoUsuario(kConexaoBanco)
+    , fonteTextos_(std::move(fonteTextos))
     , insereClausulaIn_(kConexaoBanco) {
     insereClausulaIn_.setSqlText(QStringLiteral(
         "INSERT INTO ZENTA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )"));
-    Q_Relatorio.setSqlText(TextoSql(QStringLiteral("Q_Relatorio")));
-    Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoRel")));
-    Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGRel")));
-    Q_Abatimento.setSqlText(TextoSql(QStringLiteral("Q_Abatimento")));
+    Q_Relatorio.setSqlText(fonteTextos_(QStringLiteral("Q_Relatorio")));
+    Q_ResumoRel.setSqlText(fonteTextos_(QStringLiteral("Q_ResumoRel")));
+    Q_ResmGRel.setSqlText(fonteTextos_(QStringLiteral("Q_ResmGRel")));
+    Q_Abatimento.setSqlText(fonteTextos_(QStringLiteral("Q_Abatimento")));
     Q_PermissaoUsuario.setSqlText(QStringLiteral(
         "SELECT VISUALIZAR_REGIOES FROM ZENTA_RH.FUNCIONARIO WHERE USERNAME = USER"));
 
@@ -150,14 +151,14 @@ void TConsultasRelatorio::EscolheTextos() {
 }
 
 void TConsultasRelatorio::EscolheTextos(bool usuarioRestrito) {
-    vSQL = TextoSql(usuarioRestrito ? QStringLiteral("Q_RelatorioPermissao")
-                                    : QStringLiteral("Q_Relatorio"));
-    SQL_Resumo = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResumoRelPermissao")
-                                          : QStringLiteral("Q_ResumoRel"));
-    SQL_ResmG = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResmGRelPermissao")
-                                         : QStringLiteral("Q_ResmGRel"));
-    SQL_ResumoQuebras = TextoSql(usuarioRestrito ? QStringLiteral("Q_ResumoQuebrasPermissao")
-                                                 : QStringLiteral("Q_ResumoQuebras"));
+    vSQL = fonteTextos_(usuarioRestrito ? QStringLiteral("Q_RelatorioPermissao")
+                                        : QStringLiteral("Q_Relatorio"));
+    SQL_Resumo = fonteTextos_(usuarioRestrito ? QStringLiteral("Q_ResumoRelPermissao")
+                                              : QStringLiteral("Q_ResumoRel"));
+    SQL_ResmG = fonteTextos_(usuarioRestrito ? QStringLiteral("Q_ResmGRelPermissao")
+                                             : QStringLiteral("Q_ResmGRel"));
+    SQL_ResumoQuebras = fonteTextos_(usuarioRestrito ? QStringLiteral("Q_ResumoQuebrasPermissao")
+                                                     : QStringLiteral("Q_ResumoQuebras"));
     Q_ResumoRel_pronta = false;
     Q_ResmGRel_pronta = false;
     Q_ResumoQuebras_pronta = false;
@@ -211,7 +212,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     resumosQuebra_.clear();
     resumosQuebraLidos_ = false;
 
-    // Key lists 2 to 5.
+    // Key lists 1 to 5. Key 1 gathers the indexes this run prints, for its quotation list.
     PreencheClausulaIn(2, filtros.empresas);
     PreencheClausulaIn(3, filtros.especies);
     PreencheClausulaIn(4, filtros.especiesDesc);
@@ -259,11 +260,12 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
         const bool restrito =
             filtros.usuarioRestrito ? *filtros.usuarioRestrito : LeUsuarioRestrito();
         const QString sufixo = restrito ? QStringLiteral("Permissao") : QString();
-        Q_Relatorio.setSqlText(TextoSql(QStringLiteral("Q_Titulo_Cheque") +
-                                        (restrito ? QStringLiteral("_Permissao") : QString())));
-        Q_ResumoRel.setSqlText(TextoSql(QStringLiteral("Q_ResumoTitCheque") + sufixo));
-        Q_ResmGRel.setSqlText(TextoSql(QStringLiteral("Q_ResmGTitCheque") + sufixo));
-        Q_ResumoQuebras.setSqlText(TextoSql(QStringLiteral("Q_ResumoQuebrasTitCheque") + sufixo));
+        Q_Relatorio.setSqlText(fonteTextos_(QStringLiteral("Q_Titulo_Cheque") +
+                                            (restrito ? QStringLiteral("_Permissao") : QString())));
+        Q_ResumoRel.setSqlText(fonteTextos_(QStringLiteral("Q_ResumoTitCheque") + sufixo));
+        Q_ResmGRel.setSqlText(fonteTextos_(QStringLiteral("Q_ResmGTitCheque") + sufixo));
+        Q_ResumoQuebras.setSqlText(
+            fonteTextos_(QStringLiteral("Q_ResumoQuebrasTitCheque") + sufixo));
     } else {
         Q_Relatorio.setSqlText(vSQL);
         Q_ResumoRel.setSqlText(SQL_Resumo);
@@ -535,7 +537,7 @@ void TConsultasRelatorio::InsereClausulaInNumero(int chave, double numero) {
 void TConsultasRelatorio::AbreCotacaoIndices() {
     Q_SubRelatorio.close();
     Q_SubRelatorio.clearSql();
-    Q_SubRelatorio.setSqlText(TextoSql(QStringLiteral("Q_SubRelatorio")));
+    Q_SubRelatorio.setSqlText(fonteTextos_(QStringLiteral("Q_SubRelatorio")));
     Q_SubRelatorio.param(QStringLiteral("Data")).setDate(dataBase_);
     Q_SubRelatorio.open();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlRelatorio.h"
 #include "session/db/Query.h"
 
 #include <QDate>
@@ -122,7 +123,10 @@ using LeitorLinha = std::function<QVariant(const QString& coluna)>;
 // connection "Data_Base". Not copyable; the queries live as long as the object.
 class TConsultasRelatorio {
 public:
-    TConsultasRelatorio();
+    // Where the query texts come from, by name; the report's own composed texts by default. Tests
+    // hand other texts whose results they compare.
+    using FonteTextos = std::function<QString(const QString& nome)>;
+    explicit TConsultasRelatorio(FonteTextos fonteTextos = TextoSql);
     TConsultasRelatorio(const TConsultasRelatorio&) = delete;
     TConsultasRelatorio& operator=(const TConsultasRelatorio&) = delete;
 
@@ -197,6 +201,7 @@ private:
     void AntesAbrirAbatimento(db::Query& query);
     void CarregaResumosQuebra();
 
+    FonteTextos fonteTextos_;
     QString vSQL;
     QString SQL_Resumo;
     QString SQL_ResumoQuebras;

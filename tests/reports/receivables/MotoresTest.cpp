@@ -1,7 +1,9 @@
 // The receivables report's queries give the same rows, in the same order, on the embedded engine
 // and on PostgreSQL, over the same demo data (MotoresFixture.h): every titles text, general
 // summary, per-group summary (one query per group and all groups at once), abatement and quotation
-// text, for every situation, period relation and grouping, with and without filters.
+// text, for every situation, period relation and grouping, with and without filters. On each engine
+// the composed texts give the same rows as the texts the report sent before they were composed
+// from one source (reference-sql/, kept unchanged as the reference).
 
 #include "MotoresFixture.h"
 
@@ -9,6 +11,7 @@
 #include "session/U_RotinasBanco.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <set>
 
 namespace {
@@ -170,6 +173,15 @@ std::vector<Caso> casosComFiltros() {
 const char* const kColunasGrupo[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO", "CODIGO_REPRESENTANTE",
                                      "ID_ESPECIE_COBRANCA"};
 
+// The texts the report sent before they were composed from pieces.
+QString textoReferencia(const QString& nome) {
+    QFile arquivo(QStringLiteral(RECEIVABLES_REFERENCE_SQL_DIR "/%1.sql").arg(nome));
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("no reference text " + nome.toStdString());
+    }
+    return QString::fromUtf8(arquivo.readAll());
+}
+
 // Runs one step of a run; a failure names the step and the engine.
 template <typename Passo> void passo(Motor motor, const std::string& nome, Passo&& executa) {
     QElapsedTimer relogio;
@@ -188,10 +200,11 @@ template <typename Passo> void passo(Motor motor, const std::string& nome, Passo
 // Runs the case on one engine and reads every query the report would: the titles, the general
 // summary, the per-group summaries of every group (all at once) and of a few groups (one query
 // each), the abatements of a few titles and the quotations of the indexes printed.
-Leituras executa(BasesDemo& bases, Motor motor, const Caso& caso) {
+Leituras executa(BasesDemo& bases, Motor motor, const Caso& caso,
+                 TConsultasRelatorio::FonteTextos textos = TextoSql) {
     Leituras leituras;
     ConexaoMotor conexao(motor, bases.sessao(motor, caso.usuario));
-    TConsultasRelatorio consultas;
+    TConsultasRelatorio consultas(std::move(textos));
 
     Tabela titulos;
     std::vector<Linha> primeirasDoGrupo;
@@ -275,21 +288,31 @@ Leituras executa(BasesDemo& bases, Motor motor, const Caso& caso) {
     return leituras;
 }
 
+// Every query of the two runs, one by one: the same rows in the same order.
+void comparaLeituras(const Leituras& a, const Leituras& b, const std::string& nomeA,
+                     const std::string& nomeB) {
+    ASSERT_EQ(a.consultas.size(), b.consultas.size()) << nomeA << " / " << nomeB;
+    for (size_t i = 0; i < a.consultas.size(); ++i) {
+        ASSERT_EQ(a.consultas[i].first, b.consultas[i].first);
+        EXPECT_TRUE(mesmasLinhas(a.consultas[i].second, b.consultas[i].second, nomeA, nomeB))
+            << a.consultas[i].first;
+    }
+}
+
 class MotoresTest : public ComBasesDemo<testing::TestWithParam<Caso>> {};
 
 TEST_P(MotoresTest, MesmasLinhasNaMesmaOrdem) {
     const Caso& caso = GetParam();
     const Leituras sqlite = executa(*bases_, Motor::SQLite, caso);
     const Leituras pg = executa(*bases_, Motor::PostgreSQL, caso);
-    ASSERT_EQ(sqlite.consultas.size(), pg.consultas.size());
     EXPECT_FALSE(sqlite.consultas.front().second.linhas.empty() &&
                  caso.filtros.bordero == QLatin1String("0"))
         << "a case without titles compares nothing";
-    for (size_t i = 0; i < sqlite.consultas.size(); ++i) {
-        ASSERT_EQ(sqlite.consultas[i].first, pg.consultas[i].first);
-        EXPECT_TRUE(mesmasLinhas(sqlite.consultas[i].second, pg.consultas[i].second))
-            << sqlite.consultas[i].first;
-    }
+    comparaLeituras(sqlite, pg, "SQLite", "PostgreSQL");
+    comparaLeituras(sqlite, executa(*bases_, Motor::SQLite, caso, textoReferencia),
+                    "SQLite composed", "SQLite reference");
+    comparaLeituras(pg, executa(*bases_, Motor::PostgreSQL, caso, textoReferencia),
+                    "PostgreSQL composed", "PostgreSQL reference");
 }
 
 std::string nomeCaso(const testing::TestParamInfo<Caso>& info) {

@@ -4,9 +4,11 @@
 #include "RelatorioFixture.h"
 
 #include "reports/receivables/SqlRelatorio.h"
+#include "session/LibraryError.h"
 #include "session/U_RotinasBanco.h"
 #include "session/db/Param.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <set>
 
@@ -214,3 +216,51 @@ INSTANTIATE_TEST_SUITE_P(Casos, TextosExecutam,
                          [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
+
+// The composition of texts from pieces, on texts made up here.
+namespace composicao {
+
+QString compoe(const QString& nome, const QMap<QString, QString>& arquivos) {
+    return ComporTextoSql(nome, [&](const QString& arquivo) {
+        return arquivos.contains(arquivo) ? arquivos.value(arquivo) : QString();
+    });
+}
+
+TEST(ComposicaoTextosSql, FlagsVariablesAndPieces) {
+    const QMap<QString, QString> arquivos{
+        {"Q", "-- a text\n--#include ramo CHEQUE D=C\n--#include ramo D=T\n"},
+        {"pecas/ramo", "--#comment not in the text\n"
+                       "SELECT ${D}.X\n"
+                       "--#if CHEQUE\n"
+                       "  FROM CHEQUE ${D}\n"
+                       "--#else\n"
+                       "--#set TABELA=TITULO\n"
+                       "  FROM ${TABELA} ${D}\n"
+                       "--#endif\n"
+                       "--#if !CHEQUE|NADA\n"
+                       " WHERE 1 = 1\n"
+                       "--#endif\n"}};
+    EXPECT_EQ(compoe("Q", arquivos), "-- a text\n"
+                                     "SELECT C.X\n"
+                                     "  FROM CHEQUE C\n"
+                                     "SELECT T.X\n"
+                                     "  FROM TITULO T\n"
+                                     " WHERE 1 = 1\n");
+}
+
+TEST(ComposicaoTextosSql, FaultsOfTheTextsAreRefused) {
+    const struct {
+        const char* caso;
+        QString texto;
+    } casos[] = {
+        {"unknown piece", "--#include nenhuma\n"},   {"unknown variable", "SELECT ${NADA}\n"},
+        {"if without endif", "--#if X\nSELECT 1\n"}, {"endif without if", "--#endif\n"},
+        {"unknown directive", "--#define X\n"},      {"piece including itself", "--#include Q\n"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_THROW(compoe("Q", {{"Q", c.texto}}), LibraryError) << c.caso;
+    }
+    EXPECT_THROW(TextoSql("ramo_titulo"), LibraryError) << "a piece is not a text";
+}
+
+} // namespace composicao

@@ -1,0 +1,76 @@
+--#comment Layer 2 of the titles and summary texts: the union of the branches with the abatement of
+--#comment each title. The second form and the summaries keep the open and updated value and the
+--#comment abatement on the first row of a document only.
+SELECT U.TIPO_DOC,
+       U.TIPO,
+       U.TIPO_LIQUIDACAO,
+       U.ESPECIE,
+       U.SEQUENCIAL_TITULO_RECEBER,
+       U.NUMERO_TITULO,
+       U.CODIGO_EMPRESA,
+       U.DATA_EMISSAO,
+       U.DATA_VENCIMENTO,
+       U.DATA_VENCIMENTO_ORIGINAL,
+       U.CHAVE,
+       U.CODIGO_BANCO,
+       U.CODIGO_CLIENTE,
+       U.ID_ENTIDADE,
+       U.SACADO,
+       U.CLIENTE,
+--#if SEGUNDA_FORMA
+       U.LIMITE_CREDITO,
+--#endif
+       U.FONE,
+--#if RESUMO
+       U.VALOR,
+--#else
+       U.VALOR VALOR_TITULO,
+--#endif
+       U.TIPO_BAIXA,
+       U.DATA_LIQUIDACAO,
+       U.VALOR_BRUTO,
+       U.ACRESCIMO,
+       U.DESCONTO,
+       U.TIPO_AGRUPAMENTO,
+       U.VALOR_LIQUIDO,
+--#if RESUMO
+       U.VALOR_ABERTO,
+--#endif
+--#if SEGUNDA_FORMA
+       DECODE(ROW_NUMBER() OVER (PARTITION BY U.CHAVE, U.TIPO_DOC ORDER BY U.TIPO, U.DATA_LIQUIDACAO, U.TIPO_LIQUIDACAO, U.VALOR_LIQUIDO),1,U.VALOR_ABERTO,0) VALOR_ABERTO,
+--#endif
+       U.NEGOCIADO_BORDERO,
+       U.ID_ESPECIE_COBRANCA,
+       U.ESPECIE_COBRANCA,
+--#if RESUMO
+       U.DESCRICAO_INDICE,
+--#else
+       U.DESC_ESPECIE_COBRANCA,
+--#endif
+       U.CODIGO_REPRESENTANTE,
+       U.REPRESENTANTE,
+       U.VALOR_RECEBIDO,
+--#if RESUMO
+       U.VALOR_ATUALIZADO,
+--#else
+       DECODE(ROW_NUMBER() OVER (PARTITION BY U.CHAVE, U.TIPO_DOC ORDER BY U.TIPO, U.DATA_LIQUIDACAO, U.TIPO_LIQUIDACAO, U.VALOR_LIQUIDO),1,U.VALOR_ATUALIZADO,0) VALOR_ATUALIZADO,
+--#endif
+       U.COD_OBJ_CUSTO,
+       U.DESC_OBJ_CUSTO,
+       U.P_OBJETO_CUSTO,
+       U.CODIGO_INDICE,
+--#if QUEBRAS
+       CASE :QUEBRA WHEN 0 THEN U.CODIGO_CLIENTE
+                    WHEN 1 THEN CASE WHEN U.DATA_VENCIMENTO <= TRUNC(U.DATA_VENCIMENTO)+0.99999 THEN TRUNC(U.DATA_VENCIMENTO)-TRUNC(:DATA_BASE) END
+                    WHEN 2 THEN U.CODIGO_REPRESENTANTE
+                    WHEN 3 THEN U.ID_ESPECIE_COBRANCA END CHAVE_QUEBRA,
+--#endif
+--#if PRIMEIRA_FORMA
+       NVL(AB.ABATIMENTO,0) ABATIMENTO
+--#else
+       DECODE(ROW_NUMBER() OVER (PARTITION BY U.CHAVE, U.TIPO_DOC ORDER BY U.TIPO, U.DATA_LIQUIDACAO, U.TIPO_LIQUIDACAO, U.VALOR_LIQUIDO),1,NVL(AB.ABATIMENTO,0),0) ABATIMENTO
+--#endif
+  FROM (
+--#include ramos
+       ) U
+--#include abatimento_titulos

@@ -1,0 +1,24 @@
+--#comment The abatement instructions of titles, from the FROM on: full abatements (INTEGRAL set)
+--#comment unless a receipt in the period took the same discount, or partial ones.
+                  FROM ZENTA_FIN.INSTRUCAO_TITULO I
+                 INNER JOIN ZENTA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
+                 INNER JOIN ZENTA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO
+                 INNER JOIN ZENTA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
+                 WHERE I.DATA <= :DATA_BASE
+--#if UM_TITULO
+                   AND I.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+--#endif
+                   AND IC.ATUALIZA_TITULO = 1
+--#include nota_cancelada
+                   AND T.ORIGEM IN (SELECT CI.CARACTER FROM ZENTA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+                   /*BAIXA_PERDA(I)*/ AND T.DATA_BAIXA_PERDA IS NULL /*BAIXA_PERDA(F)*/
+                   AND NVL(T.CODIGO_TIPO_BAIXA,0) = DECODE(:TIPO_BAIXA,1,:COD_TIPO_BAIXA,NVL(T.CODIGO_TIPO_BAIXA,0))
+--#if INTEGRAL
+                   AND I.CODIGO_INSTRUCAO IN (P.INSTRUCAO_INTEGRAL_DEPOSITO, P.CODIGO_INSTRUCAO_INTEGRAL)
+--#include desconto_igual TABELA=RECEBIMENTO_TITULO
+--#include desconto_igual TABELA=RECEBIMENTO_TITULO_CHEQUE
+--#include desconto_igual TABELA=RECEBIMENTO_FATURA
+--#else
+                   AND NVL(I.CODIGO_INSTRUCAO,0) NOT IN (NVL(P.INSTRUCAO_INTEGRAL_DEPOSITO,0), NVL(P.CODIGO_INSTRUCAO_INTEGRAL,0))
+                   AND IC.CAMPO_MODIFICACAO = 'A'
+--#endif

@@ -1,0 +1,7 @@
+   AND NOT EXISTS (SELECT 1
+                     FROM ZENTA_FIN.${TABELA} RX
+                    WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+                      AND RX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                      AND RX.DATA <= :DATA_BASE
+                      AND :LIQUIDADOS = 'S'
+                      /*BAIXA(I)*/ AND RX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL /*BAIXA(F)*/)
