@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The entry points of the report library, the only symbols the shared object exports.
 //
@@ -19,10 +19,19 @@
 // pointer and its text stay valid until the next call of DBSync, Ex_F_RTituloReceberAberto or
 // LibExit, or until the library is unloaded; a host that keeps the library loaded can still read
 // it in its exit handlers. Copy the text to keep it longer.
-#define TITULOSRECEBER_EXPORT extern "C" __attribute__((visibility("default")))
+//
+// Plain C, so that hosts in any language can include it; installed as <titulosreceber.h>.
+#define TITULOSRECEBER_EXPORT __attribute__((visibility("default")))
 
-TITULOSRECEBER_EXPORT int DBSync(std::uintptr_t ignorado1, void* handleBanco,
-                                 std::uintptr_t ignorado3);
-TITULOSRECEBER_EXPORT int Ex_F_RTituloReceberAberto(std::uintptr_t ignorado, unsigned char modal);
-TITULOSRECEBER_EXPORT int LibExit();
-TITULOSRECEBER_EXPORT const char* LibUltimoErro();
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+TITULOSRECEBER_EXPORT int DBSync(uintptr_t ignorado1, void* handleBanco, uintptr_t ignorado3);
+TITULOSRECEBER_EXPORT int Ex_F_RTituloReceberAberto(uintptr_t ignorado, unsigned char modal);
+TITULOSRECEBER_EXPORT int LibExit(void);
+TITULOSRECEBER_EXPORT const char* LibUltimoErro(void);
+
+#ifdef __cplusplus
+}
+#endif
