@@ -16,23 +16,25 @@ constexpr int kBloco = 5;
 
 } // namespace
 
-BarraProgresso::BarraProgresso(std::FILE* saida, int lingua, db::Connection* conexao)
+BarraProgresso::BarraProgresso(std::FILE* saida, int lingua, db::Connection* conexao,
+                               std::function<bool()> continua)
     : saida_(saida)
     , lingua_(lingua)
     , conexao_(conexao)
+    , continua_(std::move(continua))
     , ativa_(isatty(fileno(saida)) == 1) {
-    if (ativa_ && conexao_ != nullptr) {
+    if (usaGancho()) {
         conexao_->setProgressHook(
             [this] {
                 desenha(false);
-                return true;
+                return !continua_ || continua_();
             },
             kPassosBanco);
     }
 }
 
 BarraProgresso::~BarraProgresso() {
-    if (ativa_ && conexao_ != nullptr)
+    if (usaGancho())
         conexao_->setProgressHook({}, 0);
     Termina();
 }
@@ -46,14 +48,18 @@ report::GenerationResult BarraProgresso::Gera(report::Report& report,
                                               report::GenerateOptions options) {
     const QString texto = i18n::progressText(i18n::ProgressText::GeneratingPages, lingua_);
     Fase(texto.arg(0));
-    if (ativa_) {
+    if (ativa_ || continua_) {
         options.progress = [this, texto](const report::GenerationProgress& progresso) {
             fase_ = texto.arg(progresso.pages);
             desenha(false);
-            return true;
+            return !continua_ || continua_();
         };
     }
     return report::generate(report, options);
+}
+
+bool BarraProgresso::usaGancho() const {
+    return (ativa_ || continua_) && conexao_ != nullptr;
 }
 
 void BarraProgresso::Termina() {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -22,9 +23,14 @@ class Report;
 //
 // Draws only when `saida` is a terminal; otherwise it writes nothing at all, so that a log or a
 // pipe receives only the messages. The line is cleared when the run ends.
+//
+// `continua` (may be empty) is asked from the same two hooks, terminal or not: when it returns
+// false the running statement is cancelled (QueryCancelled) or the pages stop (a cancelled
+// GenerationResult). The run's time limit goes through it.
 class BarraProgresso {
 public:
-    BarraProgresso(std::FILE* saida, int lingua, db::Connection* conexao);
+    BarraProgresso(std::FILE* saida, int lingua, db::Connection* conexao,
+                   std::function<bool()> continua = {});
     ~BarraProgresso();
     BarraProgresso(const BarraProgresso&) = delete;
     BarraProgresso& operator=(const BarraProgresso&) = delete;
@@ -39,11 +45,13 @@ public:
     void Termina();
 
 private:
+    bool usaGancho() const;
     void desenha(bool agora);
 
     std::FILE* saida_;
     int lingua_;
     db::Connection* conexao_;
+    std::function<bool()> continua_;
     bool ativa_;
     QString fase_;
     int passo_ = 0;

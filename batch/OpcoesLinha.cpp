@@ -122,7 +122,10 @@ QString valor(const QCommandLineParser& p, const char* nome) {
 }
 
 QDate leData(const QString& texto, const char* opcao, int lingua) {
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    // The parser takes a signed year ("01/01/-2026"); a date field holds four digits.
+    if (d.isValid() && (d.year() < 1 || d.year() > 9999))
+        d = QDate();
     if (!d.isValid()) {
         // The date field's own refusal, on one line.
         const QString mensagem = i18n::invalidDateMessage(texto, lingua).replace(u'\n', u' ');
@@ -154,11 +157,22 @@ bool leSimNao(const QCommandLineParser& p, const char* nome) {
     return item(p, nome, {QStringLiteral("nao"), QStringLiteral("sim")}) == 1;
 }
 
-// One code a line, as the panel's lists hold them.
+// One code a line, as the panel's lists hold them: whole numbers separated by commas.
 QStringList lista(const QCommandLineParser& p, const char* nome) {
+    const QString texto = valor(p, nome);
     QStringList itens;
-    for (const QString& parte : valor(p, nome).split(u',', Qt::SkipEmptyParts))
-        itens << parte.trimmed();
+    if (texto.isEmpty())
+        return itens;
+    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,15}$"));
+    for (const QString& parte : texto.split(u',')) {
+        const QString item = parte.trimmed();
+        if (!inteiro.match(item).hasMatch())
+            throw OpcaoInvalida(QStringLiteral("--%1: \"%2\" não é uma lista de códigos "
+                                               "(números inteiros separados por vírgula): "
+                                               "\"%3\" não é um código.")
+                                    .arg(QLatin1String(nome), texto, item));
+        itens << item;
+    }
     return itens;
 }
 

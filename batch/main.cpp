@@ -2,15 +2,20 @@
 // embedded file or a database on a PostgreSQL server), sets the company, prepares the report from
 // the filter options exactly as the window does and writes it as PDF, XLSX or CSV.
 //
-// Exit status: 0 written; 1 a failure (database, file); 2 a refused option or filter value, with
-// the panel's message; 3 nothing to print.
+// Exit status: 0 written; 1 a failure (database, file, time limit); 2 a refused option or filter
+// value, with the panel's message; 3 nothing to print. The files are written together or not at
+// all (SaidasLote).
 #include "BarraProgresso.h"
+#include "ConferenciaLinha.h"
 #include "ExecucaoLote.h"
+#include "LimpezaSinais.h"
 #include "OpcoesLinha.h"
+#include "PrazoLote.h"
+#include "SaidasLote.h"
 
 #include "export/CsvExport.h"
+#include "export/OutputFile.h"
 #include "export/XlsxExport.h"
-#include "fileio/ReplaceFile.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/Session.h"
 #include "i18n/LangDispatcher.h"
@@ -21,12 +26,16 @@
 #include "reports/receivables/ExportacaoRelatorio.h"
 #include "session/db/Connection.h"
 #include "session/db/DatabaseError.h"
+#include "session/db/Query.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -45,6 +54,22 @@ QString senha(const QString& banco) {
     if (arquivo.open(QIODevice::ReadOnly))
         return QString::fromUtf8(arquivo.readAll()).trimmed();
     return {};
+}
+
+// The pages as PDF into the output's temporary, with the system's reason when a write fails.
+void gravaPdf(const report::Document& documento, const QString& arquivo, const QString& nome) {
+    tableexport::OutputFile saida(arquivo);
+    if (!saida.openForWriting())
+        throw tableexport::ExportError(tableexport::writeFailure(nome, saida.errorString()));
+    try {
+        report::writePdf(documento, saida);
+    } catch (const report::ReportError& e) {
+        saida.finish();
+        throw tableexport::ExportError(tableexport::writeFailure(
+            nome, saida.errorString().isEmpty() ? e.message() : saida.errorString()));
+    }
+    if (!saida.finish())
+        throw tableexport::ExportError(tableexport::writeFailure(nome, saida.errorString()));
 }
 
 } // namespace
@@ -74,34 +99,51 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption empresaOpcao(QStringLiteral("empresa"),
                                           QStringLiteral("Empresa da sessão. Padrão: 1."),
                                           QStringLiteral("codigo"), QStringLiteral("1"));
-    const QCommandLineOption pdfOpcao(QStringLiteral("pdf"), QStringLiteral("Grava o PDF."),
-                                      QStringLiteral("arquivo"));
-    const QCommandLineOption xlsxOpcao(QStringLiteral("xlsx"), QStringLiteral("Grava a planilha."),
-                                       QStringLiteral("arquivo"));
-    const QCommandLineOption csvOpcao(QStringLiteral("csv"), QStringLiteral("Grava o CSV."),
-                                      QStringLiteral("arquivo"));
+    const QString umArquivo = QStringLiteral("arquivo|-");
+    const QCommandLineOption pdfOpcao(
+        QStringLiteral("pdf"), QStringLiteral("Grava o PDF (\"-\": na saída padrão)."), umArquivo);
+    const QCommandLineOption xlsxOpcao(QStringLiteral("xlsx"),
+                                       QStringLiteral("Grava a planilha (\"-\": na saída padrão)."),
+                                       umArquivo);
+    const QCommandLineOption csvOpcao(
+        QStringLiteral("csv"), QStringLiteral("Grava o CSV (\"-\": na saída padrão)."), umArquivo);
+    const QCommandLineOption tempoOpcao(
+        QStringLiteral("tempo-limite"),
+        QStringLiteral("Encerra a execução, sem gravar nada, depois de tantos segundos. Padrão: "
+                       "sem limite."),
+        QStringLiteral("segundos"));
     parser.addOptions({bancoOpcao, usuarioOpcao, empresaOpcao});
     DeclaraOpcoesFiltro(parser);
-    parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao});
+    parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao, tempoOpcao});
     DeclaraOpcaoLingua(parser);
     parser.process(app);
 
-    if (!parser.isSet(pdfOpcao) && !parser.isSet(xlsxOpcao) && !parser.isSet(csvOpcao)) {
-        erro(QStringLiteral("indique --pdf, --xlsx ou --csv."));
-        return 2;
+    // A reader that goes away (`--pdf - | head`) is a failed write, not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    limpeza::InstalaSinais();
+
+    QList<SaidasLote::Saida> pedidas;
+    for (const QCommandLineOption* opcao : {&pdfOpcao, &xlsxOpcao, &csvOpcao}) {
+        if (parser.isSet(*opcao))
+            pedidas.append({opcao->names().front(), parser.value(*opcao)});
     }
     FiltrosRelatorio filtros;
     OpcoesLayouts opcoes;
     int lingua = i18n::Portuguese;
+    int segundos = 0;
     bool ok = false;
     const qint64 empresa = parser.value(empresaOpcao).toLongLong(&ok);
     try {
+        ConfereLinha(parser, QCoreApplication::arguments());
+        if (pedidas.isEmpty())
+            throw OpcaoInvalida(QStringLiteral("indique --pdf, --xlsx ou --csv."));
         if (!ok)
             throw OpcaoInvalida(QStringLiteral("--empresa: \"%1\" não é um código numérico.")
                                     .arg(parser.value(empresaOpcao)));
         lingua = LeLingua(parser);
         filtros = LeFiltros(parser, lingua);
         opcoes = LeOpcoesLayouts(parser, filtros);
+        segundos = PrazoLote::LeSegundos(parser);
     } catch (const OpcaoInvalida& e) {
         erro(QString::fromUtf8(e.what()));
         return 2;
@@ -118,15 +160,37 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    const bool noServidor = hostdb::engineOf(banco) == hostdb::Engine::Server;
+    std::unique_ptr<SaidasLote> saidas;
+    try {
+        saidas = std::make_unique<SaidasLote>(pedidas, noServidor ? QString() : banco);
+    } catch (const OpcaoInvalida& e) {
+        erro(QString::fromUtf8(e.what()));
+        return 2;
+    } catch (const tableexport::ExportError& e) {
+        erro(e.message());
+        return 1;
+    }
+
+    const PrazoLote prazo(segundos);
     std::unique_ptr<hostdb::Session> sessao;
     int status = 0;
+    std::exception_ptr falha;
     try {
         sessao = std::make_unique<hostdb::Session>(banco, parser.value(usuarioOpcao), senhaUsuario,
                                                    empresa);
         db::Connection conexao(QStringLiteral("Data_Base"), sessao->libraryDriver());
         conexao.adoptHandle(sessao->handle());
+        if (noServidor && prazo.segundos() > 0) {
+            // The server ends a statement that runs past the limit by itself, also one that the
+            // progress hook may not stop (a statement that writes).
+            db::Query limite(QStringLiteral("Data_Base"));
+            limite.setSqlText(
+                QStringLiteral("SET statement_timeout = %1").arg(qint64{prazo.segundos()} * 1000));
+            limite.exec();
+        }
         {
-            BarraProgresso barra(stderr, lingua, &conexao);
+            BarraProgresso barra(stderr, lingua, &conexao, [&prazo] { return !prazo.esgotado(); });
             ExecucaoLote execucao;
             report::Report* layout = execucao.Prepara(filtros, opcoes, &barra);
             if (layout == nullptr) {
@@ -134,27 +198,43 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "ATENÇÃO: Não há dados a serem impressos.\n");
                 status = 3;
             } else {
-                if (parser.isSet(xlsxOpcao) || parser.isSet(csvOpcao)) {
+                if (saidas->pede(QStringLiteral("xlsx")) || saidas->pede(QStringLiteral("csv"))) {
                     const QList<tableexport::Sheet> planilhas =
                         PlanilhasRelatorio(*layout, execucao.opcoes());
-                    if (parser.isSet(xlsxOpcao))
-                        tableexport::writeXlsx(parser.value(xlsxOpcao), planilhas);
-                    if (parser.isSet(csvOpcao))
-                        tableexport::writeCsv(parser.value(csvOpcao), planilhas.front());
+                    if (saidas->pede(QStringLiteral("xlsx")))
+                        tableexport::writeXlsxFile(saidas->temporario(QStringLiteral("xlsx")),
+                                                   planilhas, saidas->nome(QStringLiteral("xlsx")));
+                    if (saidas->pede(QStringLiteral("csv")))
+                        tableexport::writeFileBytes(saidas->temporario(QStringLiteral("csv")),
+                                                    tableexport::csvText(planilhas.front()),
+                                                    saidas->nome(QStringLiteral("csv")));
                 }
-                if (parser.isSet(pdfOpcao)) {
+                if (saidas->pede(QStringLiteral("pdf"))) {
                     const report::GenerationResult resultado = barra.Gera(*layout);
                     barra.Termina();
-                    try {
-                        report::writePdf(*resultado.document, parser.value(pdfOpcao));
-                    } catch (const report::PdfWriteError& e) {
-                        // Said as every other file the batch cannot write.
-                        throw fileio::WriteError(e.path(), e.cause());
-                    }
+                    if (!resultado.document)
+                        throw db::QueryCancelled();
+                    gravaPdf(*resultado.document, saidas->temporario(QStringLiteral("pdf")),
+                             saidas->nome(QStringLiteral("pdf")));
                 }
+                if (prazo.esgotado())
+                    throw db::QueryCancelled();
+                saidas->Conclui();
             }
         }
         conexao.close();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (!falha)
+        return status;
+    // Whatever stopped a run whose time ran out, the time limit is what the user needs to know.
+    if (prazo.esgotado()) {
+        erro(prazo.mensagem());
+        return 1;
+    }
+    try {
+        std::rethrow_exception(falha);
     } catch (const AvisoSelecao& aviso) {
         erro(aviso.mensagem());
         status = 2;
@@ -164,9 +244,6 @@ int main(int argc, char* argv[]) {
     } catch (const OpcaoInvalida& e) {
         erro(QString::fromUtf8(e.what()));
         status = 2;
-    } catch (const fileio::WriteError& e) {
-        erro(e.message());
-        status = 1;
     } catch (const tableexport::ExportError& e) {
         erro(e.message());
         status = 1;
@@ -175,6 +252,9 @@ int main(int argc, char* argv[]) {
         status = 1;
     } catch (const hostdb::HostDbError& e) {
         erro(QString::fromUtf8(e.what()));
+        status = 1;
+    } catch (const std::bad_alloc&) {
+        erro(tableexport::systemReason(ENOMEM));
         status = 1;
     } catch (const std::exception& e) {
         erro(QString::fromUtf8(e.what()));

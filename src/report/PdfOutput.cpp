@@ -15,7 +15,7 @@ namespace report {
 
 namespace {
 
-void paintPdf(const Document& document, QFile& file) {
+void paintPdf(const Document& document, QIODevice& file) {
     constexpr int Resolution = 1200;
     QPdfWriter writer(&file);
     writer.setResolution(Resolution);
@@ -40,6 +40,10 @@ void paintPdf(const Document& document, QFile& file) {
 }
 
 } // namespace
+
+void writePdf(const Document& document, QIODevice& device) {
+    paintPdf(document, device);
+}
 
 void writePdf(const Document& document, const QString& path) {
     const auto fail = [&path](const QString& cause) { return PdfWriteError(path, cause); };

@@ -2,6 +2,7 @@
 
 #include "report/ReportError.h"
 
+#include <QIODevice>
 #include <QString>
 
 namespace report {
@@ -30,5 +31,9 @@ private:
 // failure leaves an existing file as it was and no other behind. Throws PdfWriteError when the
 // file cannot be written.
 void writePdf(const Document& document, const QString& path);
+
+// The same pages written to `device`, open for writing, which its caller flushes and closes.
+// Throws ReportError when the device refuses them.
+void writePdf(const Document& document, QIODevice& device);
 
 } // namespace report

@@ -2,23 +2,31 @@
 #include "hostdb/DemoData.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 namespace {
 
 struct Saida {
     int status;
     QString erro;
+    QByteArray saida;
 };
 
 class CorvantaReport : public ::testing::Test {
@@ -47,11 +55,14 @@ protected:
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("CORVANTA_DB_PASSWORD"), QStringLiteral("senha-do-lote"));
         processo.setProcessEnvironment(ambiente);
-        argumentos.prepend(arquivo("demo.db"));
-        argumentos.prepend(QStringLiteral("--db"));
+        if (!argumentos.contains(QStringLiteral("--db")))
+            argumentos = QStringList{QStringLiteral("--db"), arquivo("demo.db")} + argumentos;
+        // Relative names land in the test's folder.
+        processo.setWorkingDirectory(pasta->path());
         processo.start(QStringLiteral(CORVANTA_REPORT), argumentos);
         processo.waitForFinished(120000);
-        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError())};
+        const QByteArray saida = processo.readAllStandardOutput();
+        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError()), saida};
     }
 
     // A run whose stderr is a terminal (the far side of a pseudo-terminal kept open here), and
@@ -62,7 +73,7 @@ protected:
         char nome[256] = {};
         if (openpty(&mestre, &escravo, nome, nullptr, nullptr) != 0) {
             ADD_FAILURE() << "no pseudo-terminal";
-            return {-1, {}};
+            return {-1, {}, {}};
         }
         QProcess processo;
         processo.setStandardErrorFile(QString::fromLocal8Bit(nome));
@@ -76,6 +87,23 @@ protected:
         close(mestre);
         saida.erro = QString::fromUtf8(recebido);
         return saida;
+    }
+
+    // The folder's entries, hidden ones included: temporaries start with a dot.
+    static QStringList entradas(const QString& caminho) {
+        return QDir(caminho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot);
+    }
+
+    static void escreve(const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+        f.write(bytes);
+    }
+
+    static QByteArray le(const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ilegível>");
     }
 
     static QTemporaryDir* pasta;
@@ -167,11 +195,47 @@ TEST_F(CorvantaReport, RefusedValuesAndEmptyResults) {
           QStringLiteral("abertos")},
          2,
          QStringLiteral("--situacao")},
+        {"empresa que nao e numero",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--empresas"),
+          QStringLiteral("1,2O")},
+         2,
+         QStringLiteral("--empresas: \"1,2O\"")},
+        {"especie que nao e numero",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--especies-desconsideradas"),
+          QStringLiteral("3;4")},
+         2,
+         QStringLiteral("--especies-desconsideradas: \"3;4\"")},
+        {"lista com espaco",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--empresas"), QStringLiteral("1,"),
+          QStringLiteral("2")},
+         2,
+         QStringLiteral("--empresas: \"2\" ficou solto")},
+        {"opcao no lugar do valor",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--pdf"), QStringLiteral("--csv"),
+          QStringLiteral("o.csv")},
+         2,
+         QStringLiteral("--pdf: falta o valor (\"--csv\" é o nome de uma opção")},
+        {"ano negativo",
+         {QStringLiteral("--periodo"), QStringLiteral("01/01/-2026:31/12/2026")},
+         2,
+         QStringLiteral("--periodo: Data inválida: 01/01/-2026.")},
+        {"data base no ano zero",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--data-base"),
+          QStringLiteral("01/01/0000")},
+         2,
+         QStringLiteral("--data-base: Data inválida")},
+        {"tempo limite que nao e numero",
+         {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--tempo-limite"),
+          QStringLiteral("0")},
+         2,
+         QStringLiteral("--tempo-limite: \"0\"")},
         {"nada a imprimir",
          {QStringLiteral("--periodo"), QStringLiteral("01/01/1990:31/01/1990")},
          3,
          QStringLiteral("ATENÇÃO: Não há dados a serem impressos.")},
     };
+    // Nothing at all is written: neither the asked file nor one named after a misplaced word.
+    const QStringList antes = entradas(pasta->path());
     for (const Caso& caso : casos) {
         QStringList argumentos = caso.argumentos;
         argumentos << QStringLiteral("--xlsx") << arquivo("recusado.xlsx");
@@ -179,7 +243,7 @@ TEST_F(CorvantaReport, RefusedValuesAndEmptyResults) {
         EXPECT_EQ(saida.status, caso.status) << caso.nome;
         EXPECT_TRUE(saida.erro.contains(caso.mensagem))
             << caso.nome << ": " << saida.erro.toStdString();
-        EXPECT_FALSE(QFile::exists(arquivo("recusado.xlsx"))) << caso.nome;
+        EXPECT_EQ(entradas(pasta->path()), antes) << caso.nome;
     }
 }
 
@@ -207,8 +271,7 @@ TEST_F(CorvantaReport, AProgressLineOnATerminalOnly) {
 }
 
 TEST_F(CorvantaReport, APathThatCannotBeWrittenLeavesNoFile) {
-    // A missing folder fails before anything is written; a folder in the way of the PDF fails at
-    // the rename, after the pages were written to the temporary file, which must go too.
+    // A missing folder and a folder in the way of the PDF both fail before the run starts.
     ASSERT_TRUE(QDir(pasta->path()).mkdir(QStringLiteral("ocupado.pdf")));
     for (const QString& caminho : {arquivo("nao-existe/r.pdf"), arquivo("ocupado.pdf")}) {
         const Saida saida =
@@ -221,6 +284,193 @@ TEST_F(CorvantaReport, APathThatCannotBeWrittenLeavesNoFile) {
     EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files | QDir::Hidden).filter(u"ocupado"),
               QStringList());
     EXPECT_FALSE(QFileInfo::exists(arquivo("nao-existe")));
+}
+
+TEST_F(CorvantaReport, ATargetThatIsNotAPlainWritableFileIsNeverTouched) {
+    // Each kind of target in its own folder, for each format: the link's target, the FIFO and the
+    // read-only file stay as they were, and no temporary is left.
+    for (const char* formato : {"--pdf", "--xlsx", "--csv"}) {
+        QTemporaryDir alvos;
+        const QString vitima = alvos.filePath(QStringLiteral("vitima"));
+        escreve(vitima, "de outra pessoa");
+        const QString link = alvos.filePath(QStringLiteral("link"));
+        ASSERT_TRUE(QFile::link(vitima, link));
+        const QString fifo = alvos.filePath(QStringLiteral("fifo"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const QString protegido = alvos.filePath(QStringLiteral("protegido"));
+        escreve(protegido, "anterior");
+        ASSERT_EQ(::chmod(QFile::encodeName(protegido).constData(), 0444), 0);
+
+        const struct {
+            QString caminho;
+            QString motivo;
+        } casos[] = {{link, QStringLiteral("link simbólico")},
+                     {fifo, QStringLiteral("não é um arquivo comum")},
+                     {protegido, QStringLiteral("somente leitura")}};
+        for (const auto& caso : casos) {
+            const Saida saida = roda({QStringLiteral("--periodo"), kPeriodo,
+                                      QString::fromLatin1(formato), caso.caminho});
+            EXPECT_EQ(saida.status, 1) << formato << " " << caso.caminho.toStdString();
+            EXPECT_TRUE(saida.erro.contains(caso.motivo)) << saida.erro.toStdString();
+        }
+        EXPECT_EQ(le(vitima), QByteArray("de outra pessoa")) << formato;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << formato;
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << formato;
+        EXPECT_EQ(le(protegido), QByteArray("anterior")) << formato;
+        EXPECT_EQ(entradas(alvos.path()).size(), 4)
+            << entradas(alvos.path()).join(u' ').toStdString();
+    }
+}
+
+TEST_F(CorvantaReport, OutputsThatCollideAreRefusedBeforeTheRun) {
+    QTemporaryDir outra;
+    const QString banco = outra.filePath(QStringLiteral("v.db"));
+    ASSERT_TRUE(QFile::copy(arquivo("demo.db"), banco));
+    const QByteArray original = le(banco);
+    const QString ligado = outra.filePath(QStringLiteral("ligado"));
+    ASSERT_EQ(::link(QFile::encodeName(banco).constData(), QFile::encodeName(ligado).constData()),
+              0);
+    struct Caso {
+        QStringList saidas;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--pdf"), banco},
+         QStringLiteral("--pdf: \"%1\" é o mesmo arquivo de --db")},
+        {{QStringLiteral("--csv"), ligado}, QStringLiteral("é o mesmo arquivo de --db")},
+        {{QStringLiteral("--pdf"), outra.filePath(QStringLiteral("a.out")), QStringLiteral("--csv"),
+          outra.path() + QStringLiteral("/./a.out")},
+         QStringLiteral("é o mesmo arquivo de --pdf")},
+        {{QStringLiteral("--csv"), QStringLiteral("-"), QStringLiteral("--xlsx"),
+          QStringLiteral("-")},
+         QStringLiteral("--csv: só uma saída pode ser \"-\"")},
+    };
+    for (const Caso& caso : casos) {
+        const Saida saida =
+            roda(QStringList{QStringLiteral("--db"), banco, QStringLiteral("--periodo"), kPeriodo} +
+                 caso.saidas);
+        EXPECT_EQ(saida.status, 2) << caso.saidas.join(u' ').toStdString();
+        EXPECT_TRUE(saida.erro.contains(caso.mensagem.arg(banco))) << saida.erro.toStdString();
+        EXPECT_TRUE(saida.saida.isEmpty());
+    }
+    EXPECT_EQ(le(banco), original);
+    EXPECT_EQ(entradas(outra.path()),
+              (QStringList{QStringLiteral("ligado"), QStringLiteral("v.db")}));
+}
+
+TEST_F(CorvantaReport, DashWritesToStandardOutput) {
+    const struct {
+        const char* opcao;
+        QByteArray inicio;
+        const char* outra;
+    } casos[] = {{"--csv",
+                  "\xEF\xBB\xBF"
+                  "Objeto de Custo;",
+                  "--pdf"},
+                 {"--xlsx", "PK", "--pdf"},
+                 {"--pdf", "%PDF-", "--csv"}};
+    for (const auto& caso : casos) {
+        // Beside a file of another format, written as usual.
+        const QString junto = arquivo("junto");
+        QFile::remove(junto);
+        const Saida saida =
+            roda({QStringLiteral("--periodo"), kPeriodo, QString::fromLatin1(caso.opcao),
+                  QStringLiteral("-"), QString::fromLatin1(caso.outra), junto});
+        ASSERT_EQ(saida.status, 0) << saida.erro.toStdString();
+        EXPECT_TRUE(saida.saida.startsWith(caso.inicio)) << caso.opcao;
+        EXPECT_GT(le(junto).size(), 1000) << caso.opcao;
+        EXPECT_FALSE(QFileInfo::exists(arquivo("-")));
+    }
+}
+
+TEST_F(CorvantaReport, AFailedOutputKeepsEveryOldFileAndGivesTheSystemsReason) {
+    // A file size limit fails the PDF (the largest file) as a full disk would, after the CSV and
+    // the XLSX were complete: none of the three replaces its old file.
+    QTemporaryDir alvos;
+    const QStringList nomes = {QStringLiteral("r.csv"), QStringLiteral("r.xlsx"),
+                               QStringLiteral("r.pdf")};
+    for (const QString& nome : nomes)
+        escreve(alvos.filePath(nome), "anterior");
+    QProcess processo;
+    processo.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{60000, 60000};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    });
+    const Saida saida =
+        roda(processo, {QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--situacao"),
+                        QStringLiteral("todos"), QStringLiteral("--csv"), alvos.filePath(nomes[0]),
+                        QStringLiteral("--xlsx"), alvos.filePath(nomes[1]), QStringLiteral("--pdf"),
+                        alvos.filePath(nomes[2])});
+    EXPECT_EQ(saida.status, 1);
+    EXPECT_TRUE(saida.erro.contains(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+            .arg(alvos.filePath(nomes[2]), QString::fromLocal8Bit(std::strerror(EFBIG)))))
+        << saida.erro.toStdString();
+    for (const QString& nome : nomes)
+        EXPECT_EQ(le(alvos.filePath(nome)), QByteArray("anterior")) << nome.toStdString();
+    EXPECT_EQ(entradas(alvos.path()), (QStringList{nomes[0], nomes[2], nomes[1]}));
+}
+
+TEST_F(CorvantaReport, ASignalRemovesTheTemporaries) {
+    QTemporaryDir alvos;
+    hostdb::DemoOptions opcoes;
+    opcoes.titles = 4000;
+    opcoes.anchor = QDate(2026, 6, 30);
+    opcoes.password = QStringLiteral("senha-do-lote");
+    const QString banco = alvos.filePath(QStringLiteral("grande.db"));
+    hostdb::createDemoDatabase(banco, opcoes);
+    const QString alvo = alvos.filePath(QStringLiteral("r.pdf"));
+    escreve(alvo, "anterior");
+    for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("CORVANTA_DB_PASSWORD"), QStringLiteral("senha-do-lote"));
+        processo.setProcessEnvironment(ambiente);
+        processo.start(QStringLiteral(CORVANTA_REPORT),
+                       {QStringLiteral("--db"), banco, QStringLiteral("--periodo"),
+                        QStringLiteral("01/01/2000:31/12/2100"), QStringLiteral("--situacao"),
+                        QStringLiteral("todos"), QStringLiteral("--pdf"), alvo});
+        ASSERT_TRUE(processo.waitForStarted());
+        // The temporary is made before the run starts; the signal comes while the run goes on.
+        QElapsedTimer espera;
+        espera.start();
+        while (entradas(alvos.path()).filter(QStringLiteral(".r.pdf.")).isEmpty() &&
+               espera.elapsed() < 30000)
+            QThread::msleep(2);
+        ASSERT_EQ(entradas(alvos.path()).filter(QStringLiteral(".r.pdf.")).size(), 1) << sinal;
+        ::kill(static_cast<pid_t>(processo.processId()), sinal);
+        ASSERT_TRUE(processo.waitForFinished(60000));
+        EXPECT_EQ(processo.exitStatus(), QProcess::CrashExit) << sinal;
+        EXPECT_EQ(entradas(alvos.path()),
+                  (QStringList{QStringLiteral("grande.db"), QStringLiteral("r.pdf")}))
+            << sinal;
+        EXPECT_EQ(le(alvo), QByteArray("anterior")) << sinal;
+    }
+}
+
+TEST_F(CorvantaReport, ARunPastItsTimeLimitEndsAndWritesNothing) {
+    QTemporaryDir alvos;
+    hostdb::DemoOptions opcoes;
+    opcoes.titles = 60000;
+    opcoes.anchor = QDate(2026, 6, 30);
+    opcoes.password = QStringLiteral("senha-do-lote");
+    const QString banco = alvos.filePath(QStringLiteral("grande.db"));
+    hostdb::createDemoDatabase(banco, opcoes);
+    const Saida saida =
+        roda({QStringLiteral("--db"), banco, QStringLiteral("--periodo"),
+              QStringLiteral("01/01/2000:31/12/2100"), QStringLiteral("--situacao"),
+              QStringLiteral("todos"), QStringLiteral("--tempo-limite"), QStringLiteral("1"),
+              QStringLiteral("--pdf"), alvos.filePath(QStringLiteral("r.pdf")),
+              QStringLiteral("--csv"), alvos.filePath(QStringLiteral("r.csv"))});
+    EXPECT_EQ(saida.status, 1);
+    EXPECT_TRUE(saida.erro.contains(QStringLiteral(
+        "corvanta-report: o tempo limite de 1 s (--tempo-limite) se esgotou; nenhum arquivo foi "
+        "gravado.")))
+        << saida.erro.toStdString();
+    EXPECT_EQ(entradas(alvos.path()), QStringList{QStringLiteral("grande.db")});
 }
 
 } // namespace
