@@ -47,6 +47,7 @@ DESTDIR="$work/all" cmake --install "$build" --prefix /usr >/dev/null
 sort -o "$work/packaged-files" "$work/packaged-files"
 missing=$(comm -23 "$work/installed-files" "$work/packaged-files")
 [ -z "$missing" ] || fail "installed but in no package: $missing"
+rm -rf "$work/all" "$work/packages/_CPack_Packages"
 
 echo "== lintian"
 lintian --fail-on error --tag-display-limit 0 "${packages[@]}"
