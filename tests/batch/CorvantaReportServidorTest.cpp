@@ -206,4 +206,23 @@ TEST_F(CorvantaReportServidor, ARefusedLoginPrintsNoPassword) {
     }
 }
 
+TEST_F(CorvantaReportServidor, AStatementThatNeverEndsStopsAtTheTimeLimit) {
+    // Another session holds the titles' table: the report's query waits for it until the limit.
+    PGconn* outra =
+        hostdb::pg::connect(uri, QStringLiteral("postgres"), cluster->superuserPassword);
+    hostdb::pg::exec(outra, QStringLiteral("BEGIN; LOCK TABLE zenta_fin.titulo_receber IN ACCESS "
+                                           "EXCLUSIVE MODE"));
+    const Saida saida = roda(uri, senha(),
+                             {QStringLiteral("--periodo"), QStringLiteral("01/01/2025:31/12/2027"),
+                              QStringLiteral("--tempo-limite"), QStringLiteral("2"),
+                              QStringLiteral("--csv"), arquivo("bloqueado.csv")});
+    hostdb::pg::exec(outra, QStringLiteral("ROLLBACK"));
+    hostdb::pg::closeConnection(outra);
+    EXPECT_EQ(saida.status, 1) << saida.erro.toStdString();
+    EXPECT_TRUE(saida.erro.contains(QStringLiteral("o tempo limite de 2 s (--tempo-limite) se "
+                                                   "esgotou; nenhum arquivo foi gravado.")))
+        << saida.erro.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo("bloqueado.csv")));
+}
+
 } // namespace
