@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 namespace {
 
@@ -52,6 +53,13 @@ void TDateEdit::focusOutEvent(QFocusEvent* event) {
     if (leaving)
         m_entered = false;
     QLineEdit::focusOutEvent(event);
+}
+
+void TDateEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    // The mask's blanks are all the same: a click among them means "from the start".
+    if (isBlank() && !hasSelectedText())
+        setCursorPosition(0);
 }
 
 void TDateEdit::warnInvalid(const QString& message) {

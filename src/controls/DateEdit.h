@@ -14,6 +14,8 @@
 //   when a date it needs is missing). A field is left whenever the focus, however it came in
 //   (a click, Tab, the window's activation), moves to another control of its window; a change of
 //   window or a pop-up is not leaving, as with TNumEdit.
+// - A click into an empty field puts the cursor at the start of the mask, so that typed digits
+//   fill it from the day on.
 class TDateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Tells the user why the field was not left; tests replace the box.
     virtual void warnInvalid(const QString& message);
 

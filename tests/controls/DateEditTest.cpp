@@ -108,6 +108,25 @@ TEST_F(DateEditTest, AChangeOfWindowIsNotLeaving) {
     EXPECT_EQ(window.focusWidget(), edit);
 }
 
+// Digits typed after a click into an empty field fill it from the day on, wherever the click
+// landed, whether the click brought the focus or the field had it already.
+TEST_F(DateEditTest, AClickIntoAnEmptyFieldTypesFromTheStart) {
+    for (const bool focusedBefore : {false, true}) {
+        edit->setDate(QDate());
+        if (focusedBefore)
+            edit->setFocus(Qt::TabFocusReason);
+        else
+            other->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QTest::keyClicks(edit, QStringLiteral("15062025"));
+        EXPECT_EQ(edit->date(), QDate(2025, 6, 15))
+            << edit->displayText().toStdString() << (focusedBefore ? " focused" : " by click");
+    }
+    // A click into a filled field still places the cursor where it lands.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
 TEST_F(DateEditTest, ReadsAndWritesDates) {
     edit->setDate(QDate(2025, 2, 28));
     EXPECT_EQ(edit->text(), "28/02/2025");
