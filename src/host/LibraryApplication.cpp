@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -32,11 +33,15 @@ constexpr double kToleranciaRelogio = 0.125; // day: 3 hours
 } // namespace
 
 bool relogiosProximos(const QDateTime& local, const QDateTime& servidor) {
-    const double l = db::toDayNumber(local);
-    const double s = db::toDayNumber(servidor);
-    // Compare in whole milliseconds so that exactly 3 hours is not lost to floating point.
-    const auto ms = [](double days) { return std::llround(days * 86400000.0); };
-    return std::llabs(ms(l) - ms(s)) <= ms(kToleranciaRelogio);
+    // The server's clock comes in whole seconds; the workstation's milliseconds are dropped, so
+    // that "exactly three hours apart" passes both ways. Counted in integers, as the day numbers
+    // would, so that nothing is lost to floating point.
+    const auto segundos = [](const QDateTime& momento) {
+        return db::dayNumberEpoch().daysTo(momento.date()) * 86400 +
+               momento.time().msecsSinceStartOfDay() / 1000;
+    };
+    const qint64 tolerancia = std::llround(kToleranciaRelogio * 86400.0);
+    return std::llabs(segundos(local) - segundos(servidor)) <= tolerancia;
 }
 
 LibraryApplication* LibraryApplication::instance() {

@@ -54,5 +54,5 @@ private:
 };
 
 // Whether the workstation clock lies within 0.125 day (3 hours) of the server clock, both bounds
-// included, as day numbers.
+// included, compared in whole seconds (the server's clock has no finer part).
 bool relogiosProximos(const QDateTime& local, const QDateTime& servidor);
