@@ -82,8 +82,10 @@ TF_Erro::TF_Erro(QWidget* parent)
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // The menu shows the first of the two keys beside the caption: "Enter".
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Fechar1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Fechar1->setShortcutVisibleInContextMenu(true);
     // The menu's shortcuts work while the memo has the focus, as the menu belongs to it.
     Memo1->addAction(Fechar1);
     Memo1->addAction(Copiarinformaestcnicas1);

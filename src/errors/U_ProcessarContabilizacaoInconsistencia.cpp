@@ -1,6 +1,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "ExceptionHandling.h"
+#include "forms/BaseFormParts.h"
 #include "report/Components.h"
 #include "report/Generator.h"
 #include "report/PrinterOutput.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,18 +56,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     divisor->setObjectName(QStringLiteral("ToolButton1"));
     divisor->setFixedWidth(8);
     ToolBar1->addWidget(divisor);
-    B_Imprime = new QToolButton(ToolBar1);
-    B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
-    B_Imprime->setText(QStringLiteral("&Imprime"));
-    B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->setFixedSize(65, 26);
-    B_Imprime->setAutoRaise(true);
-    QFont bold = B_Imprime->font();
-    bold.setBold(true);
-    B_Imprime->setFont(bold);
-    QPalette navy = B_Imprime->palette();
-    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    B_Imprime->setPalette(navy);
+    B_Imprime = forms::toolButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                  QStringLiteral("Imprimir o relatório"),
+                                  style()->standardIcon(QStyle::SP_DriveFDIcon), QSize(65, 26));
     ToolBar1->addWidget(B_Imprime);
     connect(B_Imprime, &QToolButton::clicked, this, guardedSlot([this] { B_ImprimeClick(); }));
 

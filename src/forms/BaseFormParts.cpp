@@ -1,10 +1,12 @@
 #include "forms/BaseFormParts.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
@@ -16,11 +18,35 @@ namespace forms {
 
 namespace {
 
-constexpr int stripHeight = 37;
 constexpr int topSpacerHeight = 5;
-constexpr int toolBarHeight = 30;
 constexpr int bevelHeight = 3;
-constexpr int toolIconSize = 10;
+// The designed sizes, kept as the least: a platform with large tool bar pictures grows the
+// buttons and the strip to fit picture and caption.
+constexpr int designedButtonHeight = 26;
+constexpr int designedToolBarHeight = 30;
+
+QFont buttonFont() {
+    QFont font = designFont();
+    font.setBold(true);
+    return font;
+}
+
+// What a tool button with a picture of the platform's size and a caption under it needs.
+int toolButtonHeight() {
+    QToolButton probe;
+    probe.setFont(buttonFont());
+    probe.setIconSize(QSize(toolIconSize(), toolIconSize()));
+    probe.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    probe.setText(QStringLiteral("Visualiza"));
+    // A button without a picture keeps no room for one.
+    probe.setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    probe.setAutoRaise(true);
+    return qMax(designedButtonHeight, probe.sizeHint().height());
+}
+
+int toolBarHeight() {
+    return qMax(designedToolBarHeight, toolButtonHeight() + 4);
+}
 
 // Lays its children out as the designed strip: spacer, tool bar, and the line at the bottom.
 class StripPanel : public QWidget {
@@ -32,7 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         parts.Panel_TopToolBar->setGeometry(0, 0, width(), topSpacerHeight);
-        parts.ToolBar1->setGeometry(0, topSpacerHeight, width(), toolBarHeight);
+        parts.ToolBar1->setGeometry(0, topSpacerHeight, width(), toolBarHeight());
         parts.Bevel_Panel->setGeometry(0, height() - bevelHeight, width(), bevelHeight);
     }
 };
@@ -78,6 +104,10 @@ void selectNextColumn(QAbstractItemView* grid) {
 
 } // namespace
 
+int toolIconSize() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+}
+
 QFont designFont() {
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
@@ -89,7 +119,7 @@ ToolBarStrip buildToolBarStrip(QWidget* window, QVBoxLayout* layout) {
     ToolBarStrip& strip = panel->parts;
     strip.Panel_ToolBar = panel;
     panel->setObjectName(QStringLiteral("Panel_ToolBar"));
-    panel->setFixedHeight(stripHeight);
+    panel->setFixedHeight(topSpacerHeight + toolBarHeight() + bevelHeight - 1);
     paintWhite(panel);
 
     strip.Panel_TopToolBar = new QWidget(panel);
@@ -101,7 +131,7 @@ ToolBarStrip buildToolBarStrip(QWidget* window, QVBoxLayout* layout) {
     strip.ToolBar1->setMovable(false);
     strip.ToolBar1->setFloatable(false);
     // A tool bar imposes its icon size on the buttons it holds.
-    strip.ToolBar1->setIconSize(QSize(toolIconSize, toolIconSize));
+    strip.ToolBar1->setIconSize(QSize(toolIconSize(), toolIconSize()));
     strip.ToolBar1->setStyleSheet(QStringLiteral(
         "QToolBar#ToolBar1 { background: white; border: none; spacing: 0px; padding: 0px; }"));
 
@@ -121,14 +151,13 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& cap
     button->setText(caption);
     button->setToolTip(hint);
     button->setIcon(icon);
-    button->setIconSize(QSize(toolIconSize, toolIconSize));
+    button->setIconSize(QSize(toolIconSize(), toolIconSize()));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setFixedSize(size);
     button->setFocusPolicy(Qt::NoFocus);
-    QFont font = designFont();
-    font.setBold(true);
-    button->setFont(font);
+    button->setFont(buttonFont());
+    button->setFixedSize(qMax(size.width(), button->sizeHint().width()),
+                         qMax(size.height(), toolButtonHeight()));
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     button->setPalette(palette);

@@ -21,12 +21,16 @@ namespace forms {
 // The designed font of the windows.
 QFont designFont();
 
+// The size of the tool bar pictures: the platform's usual tool bar icon size.
+int toolIconSize();
+
 struct ToolBarStrip {
-    // Height 37, white; holds the two below and the bottom line.
+    // Height 37 at the least (more when the platform's pictures need it), white; holds the two
+    // below and the bottom line.
     QWidget* Panel_ToolBar = nullptr;
     // A white spacer of 5 above the buttons.
     QWidget* Panel_TopToolBar = nullptr;
-    // Height 30, white.
+    // Height 30 at the least, white.
     QToolBar* ToolBar1 = nullptr;
     // A bottom line of height 3 that separates the strip from the window's body.
     QFrame* Bevel_Panel = nullptr;
@@ -35,8 +39,9 @@ struct ToolBarStrip {
 // Builds the strip into the window and adds it on top of the window's layout.
 ToolBarStrip buildToolBarStrip(QWidget* window, QVBoxLayout* layout);
 
-// A flat tool button with its caption under its picture, bold navy, the hint shown as a tool tip.
-// It never takes the focus, so a click leaves the field being edited focused.
+// A flat tool button with its caption under its picture (at toolIconSize()), bold navy, the hint
+// shown as a tool tip; `size` is the least size, grown to what picture and caption need. It never
+// takes the focus, so a click leaves the field being edited focused.
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& hint, const QIcon& icon, QSize size);
 

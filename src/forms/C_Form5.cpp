@@ -43,10 +43,6 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             guardedSlot([this](const QPoint& at) { PopupMenu3->popup(mapToGlobal(at)); }));
 
-    // The window previews keys before its controls, including controls a derived window adds
-    // later; only keys aimed at this window's focused control are looked at.
-    qApp->installEventFilter(this);
-
     QCoreApplication::processEvents();
 }
 
@@ -70,6 +66,20 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return TF_Global_Form5::eventFilter(watched, event);
+}
+
+void TF_Single_Form5::showEvent(QShowEvent* event) {
+    // The window previews keys before its controls, including controls a derived window adds
+    // later; only keys aimed at this window's focused control are looked at. Installing again
+    // after a hide only moves the filter to the front.
+    qApp->installEventFilter(this);
+    TF_Global_Form5::showEvent(event);
+}
+
+void TF_Single_Form5::hideEvent(QHideEvent* event) {
+    // A hidden window must not look at every event of the process.
+    qApp->removeEventFilter(this);
+    TF_Global_Form5::hideEvent(event);
 }
 
 void TF_Single_Form5::keyPressEvent(QKeyEvent* event) {

@@ -17,7 +17,7 @@ class QToolButton;
 // - Key preview: the window sees every key before the focused control and applies the Enter rule
 //   (see forms::applyEnterRule): Enter in an edit moves on as Tab would and is swallowed, in a data
 //   grid it moves the current column one to the right and still reaches the grid, in a memo it
-//   reaches the memo.
+//   reaches the memo. The window filters the application's events only while it is shown.
 //
 // Derived windows overriding a handler call the base one first. Every handler runs through the
 // library's failure plumbing (guarded).
@@ -38,4 +38,6 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 };

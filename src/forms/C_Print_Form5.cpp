@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -79,10 +80,6 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent, i18n::LangDispatcher* dispatcher
                                                     QStringLiteral("siLang_F_Print_Form5"));
     siLang_F_Print_Form5->setDispatcher(dispatcher);
 
-    // The window previews keys before its controls, including controls a derived window adds
-    // later; only keys aimed at this window's focused control are looked at.
-    qApp->installEventFilter(this);
-
     QCoreApplication::processEvents();
 }
 
@@ -130,12 +127,21 @@ void TF_Print_Form5::ExecutaEnvia(QObject* sender) {
 
 void TF_Print_Form5::executaGuardado(void (TF_Print_Form5::*handler)(QObject*), QObject* sender) {
     if (QWidget* editing = focusWidget()) {
+        const bool toldByToolkit = editing->hasFocus();
         editing->clearFocus();
+        // A window that is not the active one (a message box closed and nothing gave the
+        // activation back) keeps a focused control that clearFocus tells nothing: it is told
+        // here, so that its leaving logic runs all the same.
+        if (!toldByToolkit && focusWidget() == nullptr) {
+            QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(editing, &leaving);
+        }
         // The control refused to be left (or its leaving logic rejected the value and put the
         // focus back): the report must not start from a value that did not pass.
         if (focusWidget() != nullptr)
             throw Abort();
     }
+    ConfereCampos();
     if (BotaoClicado)
         throw Abort();
     BotaoClicado = true;
@@ -149,8 +155,19 @@ void TF_Print_Form5::executaGuardado(void (TF_Print_Form5::*handler)(QObject*), 
 }
 
 void TF_Print_Form5::showEvent(QShowEvent* event) {
+    // Keys are previewed before the controls see them, including controls a derived window adds
+    // later; only keys aimed at this window's focused control are looked at. Installing again
+    // after a hide only moves the filter to the front.
+    qApp->installEventFilter(this);
     QDialog::showEvent(event);
     guarded([this] { FormShow(); });
+}
+
+void TF_Print_Form5::hideEvent(QHideEvent* event) {
+    // A hidden non-modal window stays alive for the session; it must not look at every event of
+    // the process meanwhile.
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {

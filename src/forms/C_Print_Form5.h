@@ -34,14 +34,20 @@ class LangTranslator;
 // so one handler can serve them all). The buttons do not call them directly but through
 // ExecutaVisualiza / ExecutaImprime / ExecutaExportar / ExecutaEnvia, which
 // 1. take the focus away from the window's focused control, so that the field being edited runs
-//    its leaving logic first; if a control holds or takes the focus back (a TNumEdit out of range,
-//    or an exit handler that rejected the value and put the focus back), the click is cancelled
-//    silently;
+//    its leaving logic first (also while the window is not the active one, when the toolkit itself
+//    would tell the control nothing); if a control holds or takes the focus back (a TNumEdit out
+//    of range, or an exit handler that rejected the value and put the focus back), the click is
+//    cancelled silently; then ConfereCampos lets the derived window check again the values it
+//    refused earlier (it throws to cancel the click);
 // 2. cancel silently while BotaoClicado is set, i.e. while a handler of any of these buttons runs
 //    (it may process events, e.g. while a preview is open);
 // 3. set BotaoClicado, call the handler with the sender and clear BotaoClicado when it returns or
 //    fails; a failure then goes on to the application's failure handler, and the window stays
 //    usable.
+//
+// Key preview: while the window is shown it filters the application's events (so that it sees keys
+// before its controls, including controls a derived window adds later); a hidden window filters
+// nothing.
 //
 // Derived windows overriding FormShow, FormKeyPress or B_SairClick call the base one first. Every
 // handler runs through the library's failure plumbing (guarded).
@@ -82,10 +88,15 @@ protected:
     virtual void B_ExportarClick(QObject* sender);
     virtual void B_EnviaClick(QObject* sender);
     virtual void B_SairClick();
+    // Runs in the click guard after the field being edited was left: checks again the values the
+    // window refused, and throws (Abort after a warning, or the failure) to cancel the click.
+    // Nothing in the base.
+    virtual void ConfereCampos() {}
     // Shows B_Exportar and B_Envia, for a window that handles them; the tool bar keeps its order.
     void MostraExportarEnvia();
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

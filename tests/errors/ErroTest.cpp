@@ -1,3 +1,4 @@
+#include "MenuTexts.h"
 #include "QtPrinters.h"
 
 #include "HostSession.h"
@@ -144,6 +145,12 @@ TEST_F(ErrorWindow, EnterInTheMemoClosesTheWindow) {
     QTest::keyClick(window.Memo1, Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(ErrorWindow, ThePopupMenuShowsEnterBesideFechar) {
+    MenuTexts texts;
+    EXPECT_EQ(texts.of(*window.PopupMenu1),
+              (QStringList{"Copiar informações técnicas", "Fechar\tEnter"}));
 }
 
 TEST(ErrorWindowAsHandler, GuardedFailuresReachTranslate) {

@@ -4,9 +4,12 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "report/DisplayList.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +53,15 @@ TEST_F(InconsistencyWindow, ListsTheRowsByDateAndKindWithTheirCount) {
     EXPECT_EQ(window.rodapeTotal->text(), "Total:3");
     EXPECT_EQ(window.cxGrid1->columnWidth(0), 76);
     EXPECT_FALSE(window.semInconsistencias());
+}
+
+// Imprime has its picture, at the platform's tool bar size like the other tool buttons.
+TEST_F(InconsistencyWindow, ImprimeShowsItsPicture) {
+    TF_ProcessarContabilizacaoInconsistencia window;
+    const int platform = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    EXPECT_FALSE(window.B_Imprime->icon().isNull());
+    EXPECT_EQ(window.B_Imprime->iconSize(), QSize(platform, platform));
+    EXPECT_EQ(window.B_Imprime->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 TEST_F(InconsistencyWindow, PrintsTheFullDescriptionWithCompanyAndPeriod) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -57,8 +58,14 @@ public:
     QLineEdit* Edit2;
     QStringList runs;
     std::function<void(QObject* sender)> onRun;
+    // Stands for the window's own checks of values it refused earlier.
+    std::function<void()> onCheck;
 
 protected:
+    void ConfereCampos() override {
+        if (onCheck)
+            onCheck();
+    }
     void B_VisualizaClick(QObject* sender) override {
         runs << sender->objectName();
         if (onRun)
@@ -307,6 +314,120 @@ TEST_F(ClickGuard, TheFieldBeingEditedIsLeftFirstAndARefusalCancelsTheClick) {
     click(window->B_Visualiza);
     EXPECT_EQ(order, (QStringList{"exited", "run"}));
     EXPECT_EQ(window->focusWidget(), nullptr);
+}
+
+// The window is not the active one (a message box closed and nothing gave the activation back):
+// the toolkit would tell the field being edited nothing, and the guard still makes it leave.
+TEST_F(ClickGuard, AFieldOfAnInactiveWindowIsStillLeftFirst) {
+    QStringList order;
+    QObject::connect(window->NumEdit1, &TNumEdit::exited, [&] { order << "exited"; });
+    window->onRun = [&](QObject*) { order << "run"; };
+    window->NumEdit1->setFocus(Qt::OtherFocusReason);
+    window->NumEdit1->setText(QStringLiteral("50"));
+    QWidget elsewhere;
+    showActive(elsewhere);
+    ASSERT_EQ(window->focusWidget(), window->NumEdit1);
+
+    QSignalSpy refused(window->NumEdit1, &TNumEdit::OnOutOfRange);
+    click(window->B_Visualiza);
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(window->runs, QStringList{});
+    EXPECT_EQ(window->focusWidget(), window->NumEdit1);
+
+    window->NumEdit1->setText(QStringLiteral("7"));
+    click(window->B_Visualiza);
+    EXPECT_EQ(order, (QStringList{"exited", "run"}));
+}
+
+// After the field being edited is left, the window checks again what it refused earlier; a
+// refusal there cancels the click as silently.
+TEST_F(ClickGuard, TheWindowsOwnChecksRunBeforeTheHandler) {
+    QStringList order;
+    QObject::connect(window->NumEdit1, &TNumEdit::exited, [&] { order << "exited"; });
+    window->onRun = [&](QObject*) { order << "run"; };
+    bool refuse = true;
+    window->onCheck = [&] {
+        order << "check";
+        if (refuse)
+            throw Abort();
+    };
+    window->NumEdit1->setFocus(Qt::OtherFocusReason);
+    click(window->B_Imprime);
+    EXPECT_EQ(order, (QStringList{"exited", "check"}));
+    EXPECT_EQ(failures, QStringList{});
+    EXPECT_FALSE(window->botaoClicado());
+
+    refuse = false;
+    click(window->B_Imprime);
+    EXPECT_EQ(order, (QStringList{"exited", "check", "check", "run"}));
+}
+
+// ---- Key preview while shown only ----
+
+// Counts what the window's filter is shown; the filter itself stays the window's.
+template <class Window> class CountingFilter : public Window {
+public:
+    using Window::Window;
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        ++seen;
+        return Window::eventFilter(watched, event);
+    }
+};
+
+TEST(KeyPreview, AHiddenWindowLooksAtNoEventOfTheProcess) {
+    CountingFilter<TF_Single_Form5> single;
+    CountingFilter<TF_Print_Form5> print(nullptr, nullptr);
+    auto* first = new QLineEdit(single.ClientArea);
+    auto* second = new QLineEdit(single.ClientArea);
+    for (QDialog* window : {static_cast<QDialog*>(&single), static_cast<QDialog*>(&print)}) {
+        showActive(*window);
+        window->hide();
+    }
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    showActive(other);
+    edit->setFocus(Qt::OtherFocusReason);
+    single.seen = 0;
+    print.seen = 0;
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    EXPECT_EQ(single.seen, 0);
+    EXPECT_EQ(print.seen, 0);
+
+    // Shown again, the window previews keys again: Enter moves on.
+    showActive(single);
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(second->hasFocus());
+}
+
+// ---- Tool bar pictures ----
+
+// Every tool button of both base windows shows its picture at the platform's tool bar size, with
+// room for picture and caption inside the button and the strip.
+TEST(ToolBar, PicturesAtThePlatformsToolBarSize) {
+    const int platform = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    ASSERT_GT(platform, 10);
+    TW_Report print(nullptr);
+    TF_Single_Form5 single;
+    for (QToolBar* bar : {print.ToolBar1, single.ToolBar1}) {
+        bar->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+        const QList<QToolButton*> buttons =
+            bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QToolButton* button : buttons) {
+            if (!button->isVisible() || button->objectName().isEmpty())
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_EQ(button->iconSize(), QSize(platform, platform));
+            EXPECT_GE(button->height(), button->sizeHint().height());
+            EXPECT_TRUE(bar->rect().contains(button->geometry()));
+        }
+    }
 }
 
 // ---- Translations ----
