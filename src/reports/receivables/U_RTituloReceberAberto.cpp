@@ -116,12 +116,21 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     botao(btnEspecies, &TF_RTituloReceberAberto::btnEspeciesClick);
     botao(btnEspeciesDesc, &TF_RTituloReceberAberto::btnEspeciesDescClick);
 
+    // In the order of the panel, so that of several refused fields the first warns first.
     const auto saida = [this](TNumEdit* campo, void (TF_RTituloReceberAberto::*handler)()) {
+        Saidas_.emplace_back(campo, handler);
         connect(campo, &TNumEdit::exited, this,
                 guardedSlot([this, handler] { (this->*handler)(); }));
     };
+    // The tax-number fields are plain text edits; their own watcher tells when they are left.
+    const auto saidaTexto = [this](QLineEdit* campo, void (TF_RTituloReceberAberto::*handler)()) {
+        Saidas_.emplace_back(campo, handler);
+        new SaidaTexto(campo, [this, handler] { (this->*handler)(); });
+    };
     saida(NumEdit1, &TF_RTituloReceberAberto::NumEdit1Exit);
     saida(NumEdit2, &TF_RTituloReceberAberto::NumEdit2Exit);
+    saidaTexto(NumEdit7, &TF_RTituloReceberAberto::NumEdit7Exit);
+    saidaTexto(NumEdit3, &TF_RTituloReceberAberto::NumEdit3Exit);
     saida(NumEdit8, &TF_RTituloReceberAberto::NumEdit8Exit);
     saida(NumEdit5, &TF_RTituloReceberAberto::NumEdit5Exit);
     saida(edIndice, &TF_RTituloReceberAberto::edIndiceExit);
@@ -129,9 +138,6 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     saida(NumEdit9, &TF_RTituloReceberAberto::NumEdit9Exit);
     saida(nCodigoObjetoCusto, &TF_RTituloReceberAberto::nCodigoObjetoCustoExit);
     saida(NumEdtBordero, &TF_RTituloReceberAberto::NumEdtBorderoExit);
-    // The tax-number fields are plain text edits; their own watcher tells when they are left.
-    new SaidaTexto(NumEdit7, [this] { NumEdit7Exit(); });
-    new SaidaTexto(NumEdit3, [this] { NumEdit3Exit(); });
     new SaidaTexto(MemoEmpresa, [this] { NomeiaEmpresas(); });
 }
 
@@ -217,6 +223,14 @@ bool TF_RTituloReceberAberto::FormaRegional() {
     return ::FormaRegional(Consultas.Q_PermissaoUsuario);
 }
 
+void TF_RTituloReceberAberto::setPesquisaGlobal(TF_PesquisaGlobal5* pesquisa) {
+    F_PesquisaGlobal5 = pesquisa;
+}
+
+TF_PesquisaGlobal5* TF_RTituloReceberAberto::pesquisaGlobal() const {
+    return F_PesquisaGlobal5;
+}
+
 QVariant TF_RTituloReceberAberto::Pesquisa(const QString& sql, int resultField, int defaultField,
                                            int defaultOperator) {
     if (F_PesquisaGlobal5 == nullptr)
@@ -230,6 +244,9 @@ void TF_RTituloReceberAberto::FocaCampo(QWidget* campo) {
     campo->setFocus(Qt::OtherFocusReason);
     if (recusou_)
         throw Abort();
+    // A value refused earlier is checked again even when its field was not the one being left
+    // (the window may not have been active to tell it).
+    ConfereRecusados(campo);
 }
 
 void TF_RTituloReceberAberto::Recusa(QWidget* campo, const QString& mensagem) {
@@ -283,8 +300,6 @@ void TF_RTituloReceberAberto::b_regiaoClick() {
     Label8->setText(kMarcaTodos);
     NumEdit1->setValue(valor.toDouble());
     NumEdit1Exit();
-    // A region chosen here goes on to its agents.
-    NumEdit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_RTituloReceberAberto::b_representanteClick() {
@@ -527,74 +542,102 @@ void TF_RTituloReceberAberto::btnEspeciesDescClick() {
 // The regional form is read only for a code that is checked, as an empty field asks nothing of the
 // database.
 
+void TF_RTituloReceberAberto::ConfereCampo(QWidget* campo, QLabel* rotulo,
+                                           const std::function<QString()>& nomeia,
+                                           const std::function<void()>& aoRecusar) {
+    try {
+        rotulo->setText(nomeia());
+    } catch (const RecusaFiltro& recusa) {
+        // No name beside a code that does not pass (never the all-marker of an empty field).
+        if (aoRecusar)
+            aoRecusar();
+        else
+            rotulo->clear();
+        Recusados_.insert(campo);
+        Rejeita(campo, recusa);
+    } catch (...) {
+        // The check itself failed (on the database, say): the field keeps the focus, as after a
+        // refusal, and shows no name that belonged to another value. The failure goes on to the
+        // error window.
+        rotulo->clear();
+        Recusados_.insert(campo);
+        recusou_ = true;
+        campo->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+    Recusados_.remove(campo);
+}
+
+void TF_RTituloReceberAberto::ConfereRecusados(const QWidget* exceto) {
+    for (const auto& [campo, saida] : Saidas_) {
+        if (campo != exceto && Recusados_.contains(campo))
+            (this->*saida)();
+    }
+}
+
+void TF_RTituloReceberAberto::ConfereCampos() {
+    ConfereRecusados(nullptr);
+}
+
 void TF_RTituloReceberAberto::NumEdit1Exit() {
     const qint64 regiao = codigo(NumEdit1);
-    try {
-        Label11->setText(NomeRegiao(regiao, regiao != 0 && FormaRegional()));
-    } catch (const RecusaFiltro& recusa) {
-        Rejeita(NumEdit1, recusa);
-    }
+    ConfereCampo(NumEdit1, Label11,
+                 [&] { return NomeRegiao(regiao, regiao != 0 && FormaRegional()); });
+    // A region goes on to its agents, when the field is left for another control (not when the
+    // focus is only taken away, as before a run).
+    if (regiao != 0 && focusWidget() != nullptr)
+        NumEdit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_RTituloReceberAberto::NumEdit2Exit() {
     const qint64 agente = codigo(NumEdit2);
-    try {
-        Label8->setText(NomeAgente(agente, codigo(NumEdit1), agente != 0 && FormaRegional()));
-    } catch (const RecusaFiltro& recusa) {
-        Label8->clear();
-        Rejeita(NumEdit2, recusa);
-    }
+    ConfereCampo(NumEdit2, Label8, [&] {
+        return NomeAgente(agente, codigo(NumEdit1), agente != 0 && FormaRegional());
+    });
 }
 
 void TF_RTituloReceberAberto::NumEdit7Exit() {
     const QString matriz = NumEdit7->text();
-    try {
-        Label14->setText(NomeMatriz(matriz, !DocumentoVazio(matriz) && FormaRegional()));
-    } catch (const RecusaFiltro& recusa) {
-        NumEdit7->clear();
-        Rejeita(NumEdit7, recusa);
-    }
+    ConfereCampo(
+        NumEdit7, Label14,
+        [&] { return NomeMatriz(matriz, !DocumentoVazio(matriz) && FormaRegional()); },
+        [this] {
+            // The refused number is emptied, and the field then stands for every head office.
+            NumEdit7->clear();
+            Label14->setText(kMarcaTodos);
+        });
 }
 
 void TF_RTituloReceberAberto::NumEdit3Exit() {
     const QString cliente = NumEdit3->text();
-    try {
-        lbCliente->setText(NomeCliente(cliente, !DocumentoVazio(cliente) && FormaRegional()));
-    } catch (const RecusaFiltro& recusa) {
-        Rejeita(NumEdit3, recusa);
-    }
+    ConfereCampo(NumEdit3, lbCliente,
+                 [&] { return NomeCliente(cliente, !DocumentoVazio(cliente) && FormaRegional()); });
 }
 
 void TF_RTituloReceberAberto::NumEdit8Exit() {
-    Label20->setText(NomeTipoCliente(codigo(NumEdit8)));
+    ConfereCampo(NumEdit8, Label20, [this] { return NomeTipoCliente(codigo(NumEdit8)); });
 }
 
 void TF_RTituloReceberAberto::NumEdit5Exit() {
-    labelEspecie->setText(NomeEspecieCobranca(codigo(NumEdit5)));
+    ConfereCampo(NumEdit5, labelEspecie, [this] { return NomeEspecieCobranca(codigo(NumEdit5)); });
 }
 
 void TF_RTituloReceberAberto::edIndiceExit() {
-    try {
-        labelindice->setText(NomeIndice(edIndice->text(), edIndice->value()));
-    } catch (const RecusaFiltro& recusa) {
-        Rejeita(edIndice, recusa);
-    }
+    ConfereCampo(edIndice, labelindice,
+                 [this] { return NomeIndice(edIndice->text(), edIndice->value()); });
 }
 
 void TF_RTituloReceberAberto::NumEdit6Exit() {
-    labelbanco->setText(NomeBanco(codigo(NumEdit6)));
+    ConfereCampo(NumEdit6, labelbanco, [this] { return NomeBanco(codigo(NumEdit6)); });
 }
 
 void TF_RTituloReceberAberto::NumEdit9Exit() {
-    LabelTipoBaixa->setText(NomeTipoBaixa(codigo(NumEdit9)));
+    ConfereCampo(NumEdit9, LabelTipoBaixa, [this] { return NomeTipoBaixa(codigo(NumEdit9)); });
 }
 
 void TF_RTituloReceberAberto::nCodigoObjetoCustoExit() {
-    try {
-        lblCodigoObjetoCusto->setText(NomeObjetoCusto(codigo(nCodigoObjetoCusto)));
-    } catch (const RecusaFiltro& recusa) {
-        Rejeita(nCodigoObjetoCusto, recusa);
-    }
+    ConfereCampo(nCodigoObjetoCusto, lblCodigoObjetoCusto,
+                 [this] { return NomeObjetoCusto(codigo(nCodigoObjetoCusto)); });
 }
 
 void TF_RTituloReceberAberto::NumEdtBorderoExit() {

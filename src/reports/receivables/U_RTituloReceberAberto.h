@@ -7,9 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QPointer>
+#include <QSet>
 #include <QVariant>
 
+class QLabel;
 class RecusaFiltro;
 class TF_PesquisaGlobal5;
 
@@ -18,7 +23,13 @@ class TF_PesquisaGlobal5;
 // hides and goes with the library's application object.
 //
 // Searches go through the library's one lookup dialog, which the window does not own: it is given
-// at construction or through setPesquisaGlobal. A search without a dialog fails with a message.
+// at construction or through setPesquisaGlobal. A search without a dialog, or after the dialog was
+// freed, fails with a message.
+//
+// Leaving a code field checks it and names it (its exit handler). A value the check refuses (a
+// warning, or the error window), or a check that fails on the database, keeps the focus on its
+// field with no name beside it, and is checked again whenever the field is left, before a search
+// button moves the focus, and in the click guard before any run, until it passes or is cleared.
 //
 // Handlers are public so that code (the F3 key, the report run) can run them as a click or a
 // focus change would; called directly they may throw (Abort after a rejected value).
@@ -28,8 +39,9 @@ public:
     explicit TF_RTituloReceberAberto(QWidget* parent = nullptr,
                                      TF_PesquisaGlobal5* pesquisa = nullptr);
 
-    void setPesquisaGlobal(TF_PesquisaGlobal5* pesquisa) { F_PesquisaGlobal5 = pesquisa; }
-    TF_PesquisaGlobal5* pesquisaGlobal() const { return F_PesquisaGlobal5; }
+    void setPesquisaGlobal(TF_PesquisaGlobal5* pesquisa);
+    // Null once the dialog was freed.
+    TF_PesquisaGlobal5* pesquisaGlobal() const;
 
     // The filter values the controls hold, for a run.
     FiltrosRelatorio LeFiltros() const;
@@ -95,6 +107,7 @@ protected:
     void B_EnviaClick(QObject* sender) override;
     void FormShow() override;
     bool FormKeyPress(QKeyEvent& key) override;
+    void ConfereCampos() override;
 
 private:
     void IniciaExecucao();
@@ -109,8 +122,15 @@ private:
     std::shared_ptr<const report::Document> Paginas(report::Report& layout);
     void CarregaEmpresaLocal();
     QVariant Pesquisa(const QString& sql, int resultField, int defaultField, int defaultOperator);
-    // Moves the focus to the field; stops silently when the field that had it rejected its value.
+    // Moves the focus to the field; stops silently when the field that had it rejected its value,
+    // or when another field's value refused earlier is refused again.
     void FocaCampo(QWidget* campo);
+    // A field's check and name: `nomeia` gives the name for the label or throws RecusaFiltro to
+    // refuse the value; `aoRecusar` replaces emptying the label after a refusal.
+    void ConfereCampo(QWidget* campo, QLabel* rotulo, const std::function<QString()>& nomeia,
+                      const std::function<void()>& aoRecusar = {});
+    // Runs again the exit handler of every field whose value was refused, but `exceto`'s.
+    void ConfereRecusados(const QWidget* exceto);
     // A rejected value: the focus goes back to the field, then the warning and the silent stop.
     [[noreturn]] void Recusa(QWidget* campo, const QString& mensagem);
     [[noreturn]] void Erro(QWidget* campo, const QString& mensagem);
@@ -121,7 +141,8 @@ private:
     // list is blank. Runs when the list is left and after its button added a company.
     void NomeiaEmpresas();
 
-    TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+    // The library's shared dialog goes with LibExit, possibly while a non-modal window is open.
+    QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
     std::unique_ptr<TExecucaoRelatorio> Execucao;
     Saida visualizacao_;
     Saida impressao_;
@@ -130,4 +151,8 @@ private:
     TF_Progresso* progresso_ = nullptr;
     // Set when an exit check rejects a value, so that a focus move can tell.
     bool recusou_ = false;
+    // Each checked field with its exit handler, in the order of the panel.
+    std::vector<std::pair<QWidget*, void (TF_RTituloReceberAberto::*)()>> Saidas_;
+    // The fields whose value was refused (or could not be checked) and not yet passed.
+    QSet<QWidget*> Recusados_;
 };

@@ -255,7 +255,7 @@ TEST_F(JanelaFiltrosTest, RegionOutsideTheUsersRegionsIsRefused) {
     EXPECT_EQ(modais->avisos, QStringList{QStringLiteral("Região de venda não cadastrada para o "
                                                          "usuário!")});
     EXPECT_EQ(j.focusWidget(), j.NumEdit1);
-    EXPECT_EQ(j.Label11->text(), QStringLiteral("< Todas >"));
+    EXPECT_EQ(j.Label11->text(), QString()) << "no name beside a refused code";
 
     // The search offers only the user's region, and choosing it names it.
     modais->escolha = Modais::linha(1, QStringLiteral("1"));
@@ -307,7 +307,8 @@ TEST_F(JanelaFiltrosTest, AgentOutsideTheRegionInTheRegionalForm) {
 }
 
 // Leaving a code field: its check, then its name label. A refused value keeps the focus on the
-// field; a code without a check is accepted even when nothing matches it.
+// field with no name beside it (an emptied head office shows the all-marker); a code without a
+// check is accepted even when nothing matches it.
 struct CasoSaida {
     const char* usuario;
     const char* campo;
@@ -328,7 +329,6 @@ TEST_P(LeavingAFieldTest, ChecksAndNames) {
     auto* campo = j.findChild<QLineEdit*>(QString::fromLatin1(caso.campo));
     auto* label = j.findChild<QLabel*>(QString::fromLatin1(caso.label));
     ASSERT_TRUE(campo != nullptr && label != nullptr);
-    const QString nomeAntes = label->text();
     campo->setFocus(Qt::TabFocusReason);
     campo->setText(QString::fromLatin1(caso.texto));
     sai(j.NumEdit6);
@@ -337,35 +337,36 @@ TEST_P(LeavingAFieldTest, ChecksAndNames) {
     EXPECT_EQ(falhas, caso.falha.isEmpty() ? QStringList{} : QStringList{caso.falha});
     const bool recusado = !caso.aviso.isEmpty() || !caso.falha.isEmpty();
     EXPECT_EQ(j.focusWidget(), recusado ? static_cast<QWidget*>(campo) : j.NumEdit6);
-    EXPECT_EQ(label->text(), recusado ? nomeAntes : caso.nome);
+    EXPECT_EQ(label->text(), caso.nome);
     EXPECT_EQ(campo->text(), caso.textoFim);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, LeavingAFieldTest,
-    ::testing::Values(
-        CasoSaida{"ANA", "NumEdit7", "111", "Label14", "", "", "Alfa", "111"},
-        CasoSaida{"ANA", "NumEdit7", "222", "Label14", "Este CNPJ não pertence a uma matriz!", "",
-                  "", ""},
-        CasoSaida{"BIA", "NumEdit7", "111", "Label14", "", "", "Alfa", "111"},
-        CasoSaida{"BIA", "NumEdit7", "222", "Label14",
-                  "O CNPJ não existe ou o usuário não tem permissão de visualiza-lo!", "", "", ""},
-        CasoSaida{"ANA", "NumEdit7", "0", "Label14", "", "", "< Todos >", "0"},
-        CasoSaida{"ANA", "NumEdit3", "222", "lbCliente", "", "", "Beta", "222"},
-        CasoSaida{"ANA", "NumEdit3", "999", "lbCliente", "", "", "", "999"},
-        CasoSaida{"BIA", "NumEdit3", "111", "lbCliente", "", "", "Alfa", "111"},
-        CasoSaida{"BIA", "NumEdit3", "222", "lbCliente", "Cliente não cadastrado para este agente!",
-                  "", "", "222"},
-        CasoSaida{"ANA", "edIndice", "2", "labelindice", "", "", "DOLAR", "2"},
-        CasoSaida{"ANA", "edIndice", "9", "labelindice", "", "Índice inválido !", "", "9"},
-        CasoSaida{"ANA", "nCodigoObjetoCusto", "5", "lblCodigoObjetoCusto", "", "", "Projeto X",
-                  "5"},
-        CasoSaida{"ANA", "nCodigoObjetoCusto", "6", "lblCodigoObjetoCusto", "",
-                  "Objeto de Custo Inválido", "", "6"},
-        CasoSaida{"ANA", "NumEdit8", "70", "Label20", "", "", "Varejista", "70"},
-        CasoSaida{"ANA", "NumEdit8", "71", "Label20", "", "", "", "71"},
-        CasoSaida{"ANA", "NumEdit5", "2", "labelEspecie", "", "", "SIMPLES", "2"},
-        CasoSaida{"ANA", "NumEdit5", "0", "labelEspecie", "", "", "< Todas >", "0"}));
+    ::testing::Values(CasoSaida{"ANA", "NumEdit7", "111", "Label14", "", "", "Alfa", "111"},
+                      CasoSaida{"ANA", "NumEdit7", "222", "Label14",
+                                "Este CNPJ não pertence a uma matriz!", "", "< Todos >", ""},
+                      CasoSaida{"BIA", "NumEdit7", "111", "Label14", "", "", "Alfa", "111"},
+                      CasoSaida{"BIA", "NumEdit7", "222", "Label14",
+                                "O CNPJ não existe ou o usuário não tem permissão de visualiza-lo!",
+                                "", "< Todos >", ""},
+                      CasoSaida{"ANA", "NumEdit7", "0", "Label14", "", "", "< Todos >", "0"},
+                      CasoSaida{"ANA", "NumEdit3", "222", "lbCliente", "", "", "Beta", "222"},
+                      CasoSaida{"ANA", "NumEdit3", "999", "lbCliente", "", "", "", "999"},
+                      CasoSaida{"BIA", "NumEdit3", "111", "lbCliente", "", "", "Alfa", "111"},
+                      CasoSaida{"BIA", "NumEdit3", "222", "lbCliente",
+                                "Cliente não cadastrado para este agente!", "", "", "222"},
+                      CasoSaida{"ANA", "edIndice", "2", "labelindice", "", "", "DOLAR", "2"},
+                      CasoSaida{"ANA", "edIndice", "9", "labelindice", "", "Índice inválido !", "",
+                                "9"},
+                      CasoSaida{"ANA", "nCodigoObjetoCusto", "5", "lblCodigoObjetoCusto", "", "",
+                                "Projeto X", "5"},
+                      CasoSaida{"ANA", "nCodigoObjetoCusto", "6", "lblCodigoObjetoCusto", "",
+                                "Objeto de Custo Inválido", "", "6"},
+                      CasoSaida{"ANA", "NumEdit8", "70", "Label20", "", "", "Varejista", "70"},
+                      CasoSaida{"ANA", "NumEdit8", "71", "Label20", "", "", "", "71"},
+                      CasoSaida{"ANA", "NumEdit5", "2", "labelEspecie", "", "", "SIMPLES", "2"},
+                      CasoSaida{"ANA", "NumEdit5", "0", "labelEspecie", "", "", "< Todas >", "0"}));
 
 // The focus can come back to a tax-number field with the window's own activation (closing the
 // preview, say); leaving the field afterwards still runs its check, so a cleared customer or head
