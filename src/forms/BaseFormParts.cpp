@@ -44,6 +44,21 @@ int toolButtonHeight() {
     return qMax(designedButtonHeight, probe.sizeHint().height());
 }
 
+// The picture at the full tool bar size: a style that has a picture only in a smaller size would
+// leave it small, and its caption higher than the others.
+QIcon fittedIcon(const QIcon& icon) {
+    const QSize full(toolIconSize(), toolIconSize());
+    const QSize actual = icon.actualSize(full);
+    if (icon.isNull() || actual == full)
+        return icon;
+    QIcon grown;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+        grown.addPixmap(
+            icon.pixmap(actual, mode).scaled(full, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+            mode);
+    return grown;
+}
+
 int toolBarHeight() {
     return qMax(designedToolBarHeight, toolButtonHeight() + 4);
 }
@@ -150,7 +165,7 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& cap
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
-    button->setIcon(icon);
+    button->setIcon(fittedIcon(icon));
     button->setIconSize(QSize(toolIconSize(), toolIconSize()));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);

@@ -61,6 +61,8 @@ TEST_F(InconsistencyWindow, ImprimeShowsItsPicture) {
     const int platform = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     EXPECT_FALSE(window.B_Imprime->icon().isNull());
     EXPECT_EQ(window.B_Imprime->iconSize(), QSize(platform, platform));
+    EXPECT_EQ(window.B_Imprime->icon().actualSize(window.B_Imprime->iconSize()),
+              QSize(platform, platform));
     EXPECT_EQ(window.B_Imprime->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 

@@ -424,6 +424,7 @@ TEST(ToolBar, PicturesAtThePlatformsToolBarSize) {
             SCOPED_TRACE(button->objectName().toStdString());
             EXPECT_FALSE(button->icon().isNull());
             EXPECT_EQ(button->iconSize(), QSize(platform, platform));
+            EXPECT_EQ(button->icon().actualSize(button->iconSize()), button->iconSize());
             EXPECT_GE(button->height(), button->sizeHint().height());
             EXPECT_TRUE(bar->rect().contains(button->geometry()));
         }
