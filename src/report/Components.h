@@ -57,8 +57,11 @@ private:
 
 // Common to every component that prints text. Only the horizontal part of the alignment is used;
 // text sits at the top of its box. A word-wrapped text breaks into lines at the box's width and,
-// in a band that can grow, makes the band as tall as its lines need; without wrapping the text is
-// one line that may run past its box (it is never clipped).
+// in a band that can grow, makes the band as tall as its lines need. Without wrapping the text is
+// one line, cut to the width of its box: only the whole characters that lie inside the box print,
+// where the alignment put them, so a long value never prints over its neighbours. An auto-sized
+// text instead runs past its box as far as its line needs. The line's height is the font's; a box
+// shorter than its line does not cut the text.
 class TextComponent : public Component {
 public:
     using Component::Component;
@@ -69,11 +72,14 @@ public:
     void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool wrap) { wordWrap_ = wrap; }
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool autoSize) { autoSize_ = autoSize; }
 
 private:
     FontSpec font_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool wordWrap_ = false;
+    bool autoSize_ = false;
 };
 
 class Label : public TextComponent {

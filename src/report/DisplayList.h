@@ -22,8 +22,10 @@ namespace report {
 
 enum class PrimitiveKind : quint8 { Text, Line, FillRect, CheckBox, Image };
 
-// Text flags: how a text box aligns its line, and whether the text is a page-number placeholder
-// still to be filled (only while generation runs; a finished document has none).
+// Text flags: how a text box aligns its line, whether the text was cut to its box (it holds only
+// the characters inside it), and whether the text is a page-number placeholder still to be filled
+// and whether that one may run past its box (only while generation runs; a finished document has
+// no placeholder).
 namespace TextFlag {
 constexpr quint8 AlignLeft = 0x0;
 constexpr quint8 AlignRight = 0x1;
@@ -32,12 +34,16 @@ constexpr quint8 AlignMask = 0x3;
 constexpr quint8 PageNumber = 0x4;
 constexpr quint8 PageNOfM = 0x8;
 constexpr quint8 PlaceholderMask = 0xC;
+constexpr quint8 Cut = 0x10;
+constexpr quint8 AutoSize = 0x20;
 } // namespace TextFlag
 
 constexpr quint8 CheckedFlag = 0x1;
 
 struct Primitive {
-    // Text: the top-left corner of the line and its advance width; h is the line height.
+    // Text: the top-left corner of the line and its advance width (of the part kept, for a text
+    // cut to its box); h is the line height. While a page-number placeholder waits to be filled,
+    // x and w are its box.
     // Line: from (x, y) to (x + w, y + h). Other kinds: the box.
     float x = 0;
     float y = 0;

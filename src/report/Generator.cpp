@@ -8,7 +8,7 @@ namespace report {
 namespace {
 
 // Page numbers are known only once every page exists; each placeholder keeps its box and
-// alignment, so filling it needs one measurement and no new layout.
+// alignment, so filling it (and cutting it to its box) needs one measurement and no new layout.
 void fillPageNumbers(Document& document, TextMeasurer& measurer) {
     const int count = document.pageCount();
     for (int index = 0; index < count; ++index) {
@@ -22,17 +22,15 @@ void fillPageNumbers(Document& document, TextMeasurer& measurer) {
             text.replace(QLatin1String("%1"), QString::number(index + 1));
             if (p.flags & TextFlag::PageNOfM)
                 text.replace(QLatin1String("%2"), QString::number(count));
-            const float width = float(measurer.widthMm(p.style, text));
             const quint8 align = p.flags & TextFlag::AlignMask;
-            if (align == TextFlag::AlignRight)
-                p.x = p.x + p.w - width;
-            else if (align == TextFlag::AlignCenter)
-                p.x = p.x + (p.w - width) / 2;
-            p.w = width;
-            p.flags = align;
+            const TextMeasurer::Placement placed =
+                measurer.place(p.style, text, p.x, p.w, align, !(p.flags & TextFlag::AutoSize));
+            p.x = float(placed.xMm);
+            p.w = float(placed.widthMm);
+            p.flags = align | (placed.cut ? TextFlag::Cut : 0);
             p.ref = quint32(pool.size());
-            p.length = quint16(text.size());
-            pool.append(text);
+            p.length = quint16(placed.length);
+            pool.append(QStringView(text).mid(placed.start, placed.length));
             filled = true;
         }
         if (filled)

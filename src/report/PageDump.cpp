@@ -26,7 +26,10 @@ QString dumpPage(const Document& document, int index) {
             if (font.italic)
                 style += QLatin1String(" italic");
             stream << "T " << mm(p.x) << ' ' << mm(p.y) << ' ' << mm(p.w) << " \""
-                   << page.text(p).toString() << "\" " << style << '\n';
+                   << page.text(p).toString() << "\" " << style;
+            if (p.flags & TextFlag::Cut)
+                stream << " cut";
+            stream << '\n';
             break;
         }
         case PrimitiveKind::Line:

@@ -8,7 +8,8 @@ class Document;
 
 // A readable text form of one page's display list (index 0-based), one primitive a line, in
 // paint order, positions in millimetres with two decimals:
-//   T <x> <y> <width> "<text>" <font>      (x, y: the line's top-left corner)
+//   T <x> <y> <width> "<text>" <font> [cut] (x, y: the line's top-left corner; "cut": only the
+//                                           part inside its box, as printed)
 //   L <x1> <y1> <x2> <y2> <pen width>
 //   R <x> <y> <w> <h> <#rrggbb>
 //   C <x> <y> <side> checked|unchecked

@@ -22,17 +22,6 @@ quint8 alignFlags(Qt::Alignment alignment) {
     return TextFlag::AlignLeft;
 }
 
-float alignedX(const QRectF& box, float width, quint8 align) {
-    switch (align) {
-    case TextFlag::AlignRight:
-        return float(box.right()) - width;
-    case TextFlag::AlignCenter:
-        return float(box.left() + (box.width() - width) / 2);
-    default:
-        return float(box.left());
-    }
-}
-
 // Closes a source set to close when done, however the run ends.
 class SourceCloser {
 public:
@@ -379,13 +368,18 @@ float ReportRun::emitText(PrimitiveList& out, const TextComponent& component, co
     const QRectF& box = component.geometry();
     const quint8 align = alignFlags(component.alignment());
     if (placeholder) {
+        const quint8 grows = component.autoSize() ? TextFlag::AutoSize : 0;
         out.addText(float(box.left()), top, float(box.width()), lineHeight, font,
-                    placeholder | align, text);
+                    placeholder | grows | align, text);
         return lineHeight;
     }
     if (!component.wordWrap()) {
-        const float width = float(context_.measurer.widthMm(font, text));
-        out.addText(alignedX(box, width, align), top, width, lineHeight, font, align, text);
+        const TextMeasurer::Placement placed = context_.measurer.place(
+            font, text, box.left(), box.width(), align, !component.autoSize());
+        if (placed.length > 0)
+            out.addText(float(placed.xMm), top, float(placed.widthMm), lineHeight, font,
+                        align | (placed.cut ? TextFlag::Cut : 0),
+                        QStringView(text).mid(placed.start, placed.length));
         return lineHeight;
     }
     const QList<TextMeasurer::Line> lines = context_.measurer.wrap(font, text, box.width());
@@ -393,8 +387,10 @@ float ReportRun::emitText(PrimitiveList& out, const TextComponent& component, co
     for (const TextMeasurer::Line& line : lines) {
         if (y > 0 && y + lineHeight > maxHeight + Epsilon)
             break;
-        const float width = float(line.widthMm);
-        out.addText(alignedX(box, width, align), top + y, width, lineHeight, font, align,
+        const TextMeasurer::Placement placed =
+            context_.measurer.place(font, QStringView(text).mid(line.start, line.length),
+                                    box.left(), box.width(), align, false);
+        out.addText(float(placed.xMm), top + y, float(placed.widthMm), lineHeight, font, align,
                     QStringView(text).mid(line.start, line.length));
         y += lineHeight;
         if (breaks)

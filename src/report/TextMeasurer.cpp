@@ -2,6 +2,7 @@
 
 #include "report/Units.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
@@ -9,6 +10,9 @@
 namespace report {
 
 namespace {
+
+// How far a character may stand past an edge and still count as inside: rounding, not ink.
+constexpr qreal EdgeToleranceMm = 1e-3;
 
 bool isWhite(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -103,6 +107,53 @@ QList<TextMeasurer::Line> TextMeasurer::wrap(quint16 font, const QString& text, 
     }
     layout.endLayout();
     return lines;
+}
+
+TextMeasurer::Placement TextMeasurer::place(quint16 font, QStringView text, qreal leftMm,
+                                            qreal boxWidthMm, quint8 align, bool clip) {
+    Placement placement;
+    placement.length = text.size();
+    placement.widthMm = widthMm(font, text);
+    switch (align & TextFlag::AlignMask) {
+    case TextFlag::AlignRight:
+        placement.xMm = leftMm + boxWidthMm - placement.widthMm;
+        break;
+    case TextFlag::AlignCenter:
+        placement.xMm = leftMm + (boxWidthMm - placement.widthMm) / 2;
+        break;
+    default:
+        placement.xMm = leftMm;
+        break;
+    }
+    if (!clip || placement.widthMm <= boxWidthMm + EdgeToleranceMm)
+        return placement;
+
+    // Advances add up (no kerning), so each character stands where it stood in the whole line.
+    const qreal rightMm = leftMm + boxWidthMm;
+    qsizetype first = -1;
+    qsizetype last = 0;
+    qreal firstX = 0;
+    qreal x = placement.xMm;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = clusters.toNextBoundary(); to > 0; to = clusters.toNextBoundary()) {
+        const qreal end = x + widthMm(font, text.mid(from, to - from));
+        if (x >= leftMm - EdgeToleranceMm && end <= rightMm + EdgeToleranceMm) {
+            if (first < 0) {
+                first = from;
+                firstX = x;
+            }
+            last = to;
+        }
+        x = end;
+        from = to;
+    }
+    placement.cut = true;
+    placement.start = first < 0 ? 0 : first;
+    placement.length = first < 0 ? 0 : last - first;
+    placement.xMm = first < 0 ? leftMm : firstX;
+    placement.widthMm = widthMm(font, text.mid(placement.start, placement.length));
+    return placement;
 }
 
 } // namespace report

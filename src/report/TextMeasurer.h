@@ -47,6 +47,21 @@ public:
     // trailing blanks and the break characters.
     QList<Line> wrap(quint16 font, const QString& text, qreal widthMm);
 
+    // A one-line text set in a box: a part of the text (all of it unless cut), where it starts
+    // and how wide it is.
+    struct Placement {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qreal xMm = 0;
+        qreal widthMm = 0;
+        bool cut = false;
+    };
+    // Places text in the box from leftMm, boxWidthMm wide, by its alignment (a TextFlag::Align
+    // value). With clip, a text wider than the box keeps only its whole characters (grapheme
+    // clusters) that lie inside the box, each where the alignment of the whole line put it.
+    Placement place(quint16 font, QStringView text, qreal leftMm, qreal boxWidthMm, quint8 align,
+                    bool clip);
+
 private:
     struct Cache {
         QFontMetricsF metrics;
