@@ -242,9 +242,14 @@ void montaCabecalhoPagina(Layout& l, qreal largura) {
         {"Região Venda:", RegiaoVenda},
         {"Tipo Baixa", TipoBaixa},
     };
+    // The left values of the rows with a right caption end where the captions' boxes start, just
+    // left of the widest caption ("Espécie Título:"): a longer value (the local company with its
+    // period) is cut there instead of printing over the right column.
+    constexpr qreal inicioDireita = 124.0;
+    constexpr qreal fimLegendaDireita = 143.1;
     for (int i = 0; i < 7; ++i) {
         rotulo(band, QRectF(0, linha(i), 24.6, 3.0), esquerda[i].first, legenda, Qt::AlignRight);
-        valorEm(26.2, i, 116.0, esquerda[i].second);
+        valorEm(26.2, i, i < 6 ? inicioDireita - 26.2 : 116.0, esquerda[i].second);
     }
     rotulo(band, QRectF(0, linha(7), 24.6, 3.0), QStringLiteral("Objeto de Custo:"), legenda,
            Qt::AlignRight);
@@ -257,21 +262,23 @@ void montaCabecalhoPagina(Layout& l, qreal largura) {
         {"Agente:", Agente},   {"Borderô:", -1},
     };
     for (int i = 0; i < 6; ++i) {
-        rotulo(band, QRectF(118.0, linha(i), 25.1, 3.0), direita[i].first, legenda, Qt::AlignRight);
+        rotulo(band, QRectF(inicioDireita, linha(i), fimLegendaDireita - inicioDireita, 3.0),
+               direita[i].first, legenda, Qt::AlignRight);
         Label* label = valorEm(144.7, i, largura - 144.7, direita[i].second);
         if (direita[i].second < 0)
             l.bordero = label;
     }
 
-    auto caixa = [&](int coluna, int i, const QString& texto_) {
+    // The last box of its row has the room to its right: its caption prints whole.
+    auto caixa = [&](int coluna, int i, const QString& texto_, bool ultima = false) {
         const qreal x = 144.7 + 20.6 * coluna;
         auto* box = band.add<CheckBox>(QRectF(x, linha(i) - 0.6, 3.2, 4.2));
-        rotulo(band, QRectF(x + 4.2, linha(i), 16.0, 3.0), texto_, valor);
+        rotulo(band, QRectF(x + 4.2, linha(i), 16.0, 3.0), texto_, valor)->setAutoSize(ultima);
         return box;
     };
     l.pendentes = caixa(0, 6, QStringLiteral("Pendentes"));
     l.liquidados = caixa(1, 6, QStringLiteral("Liquidados"));
-    l.titulosBordero = caixa(2, 6, QStringLiteral("Imprimir Títulos Borderô"));
+    l.titulosBordero = caixa(2, 6, QStringLiteral("Imprimir Títulos Borderô"), true);
     l.titulosBordero->setName(QString::fromLatin1(kRotulos[kCampos][l.indice]));
     const QString origens[] = {"Adiantamento", "Contrato",    "Conversão",
                                "Diversos",     "Faturamento", "Previsões"};
@@ -286,8 +293,10 @@ void montaCabecalhoPagina(Layout& l, qreal largura) {
            fonte(6), Qt::AlignHCenter);
     band.add<Line>(QRectF(211.7, 48.3, 59.8, 0));
     for (const Coluna& c : l.colunas) {
+        // A caption may be wider than its column ("Banco"); it prints whole over the gap beside.
         Label* titulo = rotulo(band, QRectF(c.esquerda, 50.3, c.largura, 2.6), c.titulo, fonte(6),
                                c.alinhamento);
+        titulo->setAutoSize(true);
         if (c.campo == QLatin1String("ABATIMENTO"))
             l.abatimento.push_back(titulo);
     }
@@ -493,6 +502,9 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
                 detalhe.add<DataText>(QRectF(c.esquerda, 0, c.largura, 2.6), c.campo, c.formato),
                 fonte(c.pontos), c.alinhamento);
             dado->setName(c.campo);
+            // The issue date at 6 pt is a little wider than its column; the key beside it is
+            // right-aligned and short, so the date prints whole.
+            dado->setAutoSize(c.campo == QLatin1String("DATA_EMISSAO"));
             if (c.apagada)
                 lay.apagadas.push_back(dado);
             if (c.campo == QLatin1String("ABATIMENTO"))

@@ -340,7 +340,8 @@ TEST_P(CadaLayout, AbatementSwitchesCaptionColumnSumsSummariesAndLines) {
 }
 
 // The settlement date prints as a plain date in the due-date and simple layouts, and with its
-// time (when it has one) in the other full layouts.
+// time (when it has one) in the other full layouts, where the column cuts the time short rather
+// than let it print over the next column.
 TEST_P(CadaLayout, SettlementDateFormatPerLayout) {
     titulos.setRows({linhaTitulo(
         {{"TIPO_BAIXA", 2}, {"DATA_LIQUIDACAO", QDateTime(QDate(2024, 2, 15), QTime(10, 20))}})});
@@ -348,7 +349,14 @@ TEST_P(CadaLayout, SettlementDateFormatPerLayout) {
     ASSERT_TRUE(doc);
     const bool comHora =
         GetParam().tipo == TipoLayout::Completo && GetParam().quebra != QuebraRelatorio::Vencimento;
-    EXPECT_EQ(conta(*doc, comHora ? "15/02/2024 10:20:00" : "15/02/2024"), 1);
+    const QStringList datas = textos(*doc).filter("15/02/2024");
+    ASSERT_EQ(datas.size(), 1);
+    if (comHora) {
+        EXPECT_TRUE(datas.front().startsWith("15/02/2024 1")) << datas.front().toStdString();
+        EXPECT_TRUE(QStringLiteral("15/02/2024 10:20:00").startsWith(datas.front()));
+    } else {
+        EXPECT_EQ(datas.front(), "15/02/2024");
+    }
 }
 
 TEST_P(CadaLayout, WritesHeaderValuesUserAndGenerationTime) {
