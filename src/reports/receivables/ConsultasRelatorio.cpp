@@ -213,6 +213,7 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
     resumosQuebraLidos_ = false;
 
     // Key lists 1 to 5. Key 1 gathers the indexes this run prints, for its quotation list.
+    LimpaClausulaIn(1);
     PreencheClausulaIn(2, filtros.empresas);
     PreencheClausulaIn(3, filtros.especies);
     PreencheClausulaIn(4, filtros.especiesDesc);

@@ -75,6 +75,23 @@ QStringList resumos(const std::vector<TextoPagina>& textos, const QString& titul
     return blocos;
 }
 
+// The lines of the printed quotation lists, each as "index|quotation", sorted.
+QStringList cotacoesImpressas(const std::vector<TextoPagina>& textos) {
+    QStringList cotacoes;
+    for (const TextoPagina& t : textos) {
+        if (t.texto == QStringLiteral("Cotação Índices -")) {
+            for (double y = t.y + 7.1;; y += 3.2) {
+                const std::vector<TextoPagina> linha = naLinha(textos, t.pagina, y);
+                if (linha.size() != 2)
+                    break;
+                cotacoes << linha[0].texto + u'|' + linha[1].texto;
+            }
+        }
+    }
+    cotacoes.sort();
+    return cotacoes;
+}
+
 bool contem(const std::vector<TextoPagina>& textos, const QString& texto) {
     return std::any_of(textos.begin(), textos.end(),
                        [&](const TextoPagina& t) { return t.texto == texto; });
@@ -175,19 +192,20 @@ TEST_F(Ligacoes, PrintedRowsFeedTheQuotationList) {
     EXPECT_EQ(emLinhas(linhas(chave1, {"NUMERO"})),
               "NUMERO=1\nNUMERO=2\nNUMERO=2\nNUMERO=2\nNUMERO=3");
 
-    QStringList cotacoes;
-    for (const TextoPagina& t : textos) {
-        if (t.texto == QStringLiteral("Cotação Índices -")) {
-            for (double y = t.y + 7.1;; y += 3.2) {
-                const std::vector<TextoPagina> linha = naLinha(textos, t.pagina, y);
-                if (linha.size() != 2)
-                    break;
-                cotacoes << linha[0].texto + u'|' + linha[1].texto;
-            }
-        }
-    }
-    cotacoes.sort();
-    EXPECT_EQ(cotacoes, (QStringList{"2 - DOLAR|5,10", "3 - EURO|5,50"}));
+    EXPECT_EQ(cotacoesImpressas(textos), (QStringList{"2 - DOLAR|5,10", "3 - EURO|5,50"}));
+}
+
+// Each run lists only the indexes it prints: a run narrowed to index 2 after a run of every index
+// no longer lists the EURO of the first.
+TEST_F(Ligacoes, TheQuotationListForgetsTheRunsBefore) {
+    titulosEmDoisIndices();
+    TF_RTituloReceberAberto& j = abre();
+    ASSERT_EQ(cotacoesImpressas(visualiza()), (QStringList{"2 - DOLAR|5,10", "3 - EURO|5,50"}));
+
+    j.edIndice->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(j.edIndice, QStringLiteral("2"));
+    EXPECT_EQ(cotacoesImpressas(visualiza()), QStringList{"2 - DOLAR|5,10"});
+    EXPECT_TRUE(execucao.falhas.isEmpty()) << execucao.falhas.join(u'\n');
 }
 
 // The abatement instructions print under their title, after its last row, also when the title's
