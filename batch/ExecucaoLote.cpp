@@ -17,3 +17,9 @@ report::Report* ExecucaoLote::Prepara(FiltrosRelatorio filtros, OpcoesLayouts op
     opcoes_ = opcoes;
     return execucao_.EscolheLayout(opcoes_, filtros.quebra);
 }
+
+QList<TConsultasRelatorio::TextoEnviado> ExecucaoLote::Textos(FiltrosRelatorio filtros,
+                                                              OpcoesLayouts opcoes) {
+    ConfereFiltros(filtros, opcoes, consultas_.Q_PermissaoUsuario);
+    return consultas_.TextosDaExecucao(filtros);
+}

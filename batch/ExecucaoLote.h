@@ -23,6 +23,9 @@ public:
     report::Report* Prepara(FiltrosRelatorio filtros, OpcoesLayouts opcoes,
                             BarraProgresso* barra = nullptr);
 
+    // The statements the run would send, after the same checks as Prepara, without running it.
+    QList<TConsultasRelatorio::TextoEnviado> Textos(FiltrosRelatorio filtros, OpcoesLayouts opcoes);
+
     // The options of the last preparation, header texts included.
     const OpcoesLayouts& opcoes() const { return opcoes_; }
 

@@ -12,6 +12,7 @@
 #include "OpcoesLinha.h"
 #include "PrazoLote.h"
 #include "SaidasLote.h"
+#include "TextosSql.h"
 
 #include "export/CsvExport.h"
 #include "export/OutputFile.h"
@@ -114,7 +115,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("segundos"));
     parser.addOptions({bancoOpcao, usuarioOpcao, empresaOpcao});
     DeclaraOpcoesFiltro(parser);
-    parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao, tempoOpcao});
+    const QCommandLineOption sqlOpcao(
+        QStringLiteral("sql"),
+        QStringLiteral("Mostra os textos SQL que a execução enviaria ao banco, com os parâmetros, "
+                       "sem executar o relatório nem gravar arquivos."));
+    parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao, tempoOpcao, sqlOpcao});
     DeclaraOpcaoLingua(parser);
     parser.process(app);
 
@@ -135,8 +140,11 @@ int main(int argc, char* argv[]) {
     const qint64 empresa = parser.value(empresaOpcao).toLongLong(&ok);
     try {
         ConfereLinha(parser, QCoreApplication::arguments());
-        if (pedidas.isEmpty())
-            throw OpcaoInvalida(QStringLiteral("indique --pdf, --xlsx ou --csv."));
+        if (pedidas.isEmpty() && !parser.isSet(sqlOpcao))
+            throw OpcaoInvalida(QStringLiteral("indique --pdf, --xlsx, --csv ou --sql."));
+        if (!pedidas.isEmpty() && parser.isSet(sqlOpcao))
+            throw OpcaoInvalida(QStringLiteral("--sql não grava arquivos: deixe de fora --pdf, "
+                                               "--xlsx e --csv."));
         if (!ok)
             throw OpcaoInvalida(QStringLiteral("--empresa: \"%1\" não é um código numérico.")
                                     .arg(parser.value(empresaOpcao)));
@@ -189,7 +197,10 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("SET statement_timeout = %1").arg(qint64{prazo.segundos()} * 1000));
             limite.exec();
         }
-        {
+        if (parser.isSet(sqlOpcao)) {
+            ExecucaoLote execucao;
+            ImprimeTextosSql(stdout, execucao.Textos(filtros, opcoes));
+        } else {
             BarraProgresso barra(stderr, lingua, &conexao, [&prazo] { return !prazo.esgotado(); });
             ExecucaoLote execucao;
             report::Report* layout = execucao.Prepara(filtros, opcoes, &barra);

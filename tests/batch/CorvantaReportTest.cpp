@@ -474,3 +474,43 @@ TEST_F(CorvantaReport, ARunPastItsTimeLimitEndsAndWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// --sql prints the statements of the run as the database receives them, with their parameters, and
+// runs nothing.
+TEST_F(CorvantaReport, SqlPrintsThePreparedStatementsWithTheirParameters) {
+    const QStringList antes = entradas(pasta->path());
+    const Saida saida =
+        roda({QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--situacao"),
+              QStringLiteral("liquidados"), QStringLiteral("--relativo-a"), QStringLiteral("baixa"),
+              QStringLiteral("--totaliza-por"), QStringLiteral("agente"), QStringLiteral("--sql")});
+    ASSERT_EQ(saida.status, 0) << saida.erro.toStdString();
+    const QString texto = QString::fromUtf8(saida.saida);
+    const QStringList blocos = texto.split(QStringLiteral("\n/\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(blocos.size(), 4) << texto.toStdString(); // three statements and the last newline
+    EXPECT_TRUE(blocos[0].startsWith(QStringLiteral("-- Q_Relatorio\n")));
+    EXPECT_TRUE(blocos[1].startsWith(QStringLiteral("\n-- Q_ResmGRel\n")));
+    EXPECT_TRUE(blocos[2].startsWith(QStringLiteral("\n-- Q_ResumoQuebras\n")));
+    const QString& titulos = blocos[0];
+    EXPECT_TRUE(titulos.contains(QStringLiteral("-- :PENDENTES = 'N'\n")));
+    EXPECT_TRUE(titulos.contains(QStringLiteral("-- :LIQUIDADOS = 'S'\n")));
+    EXPECT_TRUE(
+        titulos.contains(QStringLiteral("-- :DATA_INICIAL = TO_DATE('01/01/2025 00:00:00'")));
+    EXPECT_TRUE(titulos.contains(QStringLiteral("-- :CLIENTE = NULL\n")));
+    // The grouping filled in, the pending branches cut, the settlement period switched on.
+    EXPECT_TRUE(titulos.contains(QStringLiteral("REPRESENTANTE,SACADO")));
+    EXPECT_FALSE(titulos.contains(QStringLiteral("%QUEBRA%")));
+    EXPECT_FALSE(titulos.contains(QStringLiteral("/*PENDENTES(I)*/")));
+    EXPECT_TRUE(titulos.contains(QStringLiteral("/*BAIXA(I)*/ AND R.DATA BETWEEN")));
+    EXPECT_FALSE(titulos.contains(QStringLiteral("/*VENCIMENTO(I)*/")));
+    EXPECT_EQ(entradas(pasta->path()), antes) << "--sql writes nothing";
+
+    const Saida comArquivo = roda({QStringLiteral("--periodo"), kPeriodo, QStringLiteral("--sql"),
+                                   QStringLiteral("--csv"), arquivo("sql.csv")});
+    EXPECT_EQ(comArquivo.status, 2);
+    EXPECT_TRUE(comArquivo.erro.contains(QStringLiteral("--sql"))) << comArquivo.erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(arquivo("sql.csv")));
+}
+
+} // namespace

@@ -182,7 +182,7 @@ double TConsultasRelatorio::TipoCliente() const {
     return *numero;
 }
 
-void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
+void TConsultasRelatorio::Prepara(const FiltrosRelatorio& filtros) {
     if (!textosEscolhidos_) {
         if (filtros.usuarioRestrito) {
             EscolheTextos(*filtros.usuarioRestrito);
@@ -327,7 +327,33 @@ void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
             }
         }
     }
+}
+
+void TConsultasRelatorio::PreparaSelecao(const FiltrosRelatorio& filtros) {
+    Prepara(filtros);
     Q_Relatorio.open();
+}
+
+QList<TConsultasRelatorio::TextoEnviado>
+TConsultasRelatorio::TextosDaExecucao(const FiltrosRelatorio& filtros) {
+    Prepara(filtros);
+    // What the hooks do just before each query opens.
+    AlternaSecoes(Q_Relatorio);
+    AntesAbrirResumo(Q_ResmGRel, Q_ResmGRel_pronta);
+    AntesAbrirResumo(Q_ResumoQuebras, Q_ResumoQuebras_pronta);
+    PreparaResumosQuebra();
+    QList<TextoEnviado> textos;
+    const std::pair<const char*, db::Query*> consultas[] = {{"Q_Relatorio", &Q_Relatorio},
+                                                            {"Q_ResmGRel", &Q_ResmGRel},
+                                                            {"Q_ResumoQuebras", &Q_ResumoQuebras}};
+    for (const auto& [nome, consulta] : consultas) {
+        TextoEnviado texto{QString::fromLatin1(nome), consulta->sqlText(), {}};
+        for (const db::Param& parametro : consulta->params()) {
+            texto.parametros.append({parametro.name(), parametro.value()});
+        }
+        textos.append(texto);
+    }
+    return textos;
 }
 
 void TConsultasRelatorio::AlternaSecoes(db::Query& query) const {
@@ -455,13 +481,17 @@ const QStringList& TConsultasRelatorio::ColunasResumoQuebra() {
     return colunas;
 }
 
-void TConsultasRelatorio::CarregaResumosQuebra() {
+void TConsultasRelatorio::PreparaResumosQuebra() {
     // Every cost object at once: the summary of a group of cost object 0.1 (none) counts titles
     // without cost object even when the run asks for another one.
-    Q_ResumoQuebras.close();
-    resumosQuebra_.clear();
     Q_ResumoQuebras.param(QStringLiteral("CODIGO_OBJETO_CUSTO")).setFloat(0);
     Q_ResumoQuebras.param(QStringLiteral("QUEBRA")).setFloat(filtros_.quebra);
+}
+
+void TConsultasRelatorio::CarregaResumosQuebra() {
+    Q_ResumoQuebras.close();
+    resumosQuebra_.clear();
+    PreparaResumosQuebra();
     Q_ResumoQuebras.open();
     const int objeto = Q_ResumoQuebras.fieldIndex(QStringLiteral("COD_OBJ_CUSTO"));
     const int chave = Q_ResumoQuebras.fieldIndex(QStringLiteral("CHAVE_QUEBRA"));

@@ -147,6 +147,19 @@ public:
     // conversion of the looked-up key).
     void PreparaSelecao(const FiltrosRelatorio& filtros);
 
+    // A statement as a run sends it: the query's name, its text with the grouping filled in, the
+    // ranges cut and the optional sections switched, and its parameters by name.
+    struct TextoEnviado {
+        QString consulta;
+        QString texto;
+        QList<std::pair<QString, QVariant>> parametros;
+    };
+    // The preparation of PreparaSelecao (the same checks and key lists) without opening anything,
+    // and the titles query, the general summary and the summaries of every group of that run as
+    // they would be sent (the last with the grouping of the run and every cost object, as a run
+    // reads it).
+    QList<TextoEnviado> TextosDaExecucao(const FiltrosRelatorio& filtros);
+
     // Re-opens the per-group summary for the group of the given row (the current row
     // of Q_Relatorio when none is given): replaces the group-restriction markers, sets
     // PARAMETRO_QUEBRA, CODIGO_OBJETO_CUSTO (the row's COD_OBJ_CUSTO) and TIPO_CLIENTE, opens.
@@ -194,11 +207,13 @@ public:
     bool Q_ResumoQuebras_pronta = false;
 
 private:
+    void Prepara(const FiltrosRelatorio& filtros);
     bool LeUsuarioRestrito();
     double TipoCliente() const;
     void AlternaSecoes(db::Query& query) const;
     void AntesAbrirResumo(db::Query& query, bool& pronta);
     void AntesAbrirAbatimento(db::Query& query);
+    void PreparaResumosQuebra();
     void CarregaResumosQuebra();
 
     FonteTextos fonteTextos_;

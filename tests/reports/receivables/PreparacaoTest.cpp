@@ -409,7 +409,7 @@ TEST_F(Preparacao, GroupingPlaceholderReplacedEverywhere) {
     q.PreparaSelecao(f);
     const QString texto = q.Q_Relatorio.sqlText();
     EXPECT_EQ(texto.count("REPRESENTANTE,SACADO"), 5);
-    EXPECT_TRUE(texto.contains("\n          REPRESENTANTE,SACADO, W.DATA_VENCIMENTO,"));
+    EXPECT_TRUE(texto.contains("\n          REPRESENTANTE,SACADO, Z.DATA_VENCIMENTO,"));
     EXPECT_TRUE(texto.contains("'REPRESENTANTE,SACADO' = 'DESC_ESPECIE_COBRANCA,SACADO'"));
 }
 
