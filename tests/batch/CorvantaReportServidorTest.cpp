@@ -189,7 +189,7 @@ TEST_F(CorvantaReportServidor, ARefusedLoginPrintsNoPassword) {
         {comSenha.toString(),
          QStringLiteral("password authentication failed for user \"gerente\"")},
         {ilegivel,
-         QStringLiteral("postgresql://gerente@[::1/demo is not a valid postgresql:// URI")},
+         QStringLiteral("postgresql://gerente:***@[::1/demo is not a valid connection address")},
     };
     for (const Caso& caso : casos) {
         const Saida saida =
