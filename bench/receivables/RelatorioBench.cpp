@@ -10,6 +10,7 @@
 //
 //   bench_relatorio_receber [--titles N[,N...]] [--folder DIR] [--groupings G[,G...]]
 //                           [--layouts full,simple] [--per-group-sample K]
+//                           [--server postgresql://USER@HOST:PORT/DB]
 //
 // Filters: "Todos", pre-dated cheques on, index summaries and abatement lines on, the period
 // spanning every date of the data (as bench_titulos_receber). N defaults to CORVANTA_BENCH_TITLES
@@ -17,7 +18,9 @@
 // first use and kept (titulos-receber-N.db, shared with bench_titulos_receber); G is 0 client, 1
 // due date, 2 agent, 3 collection type (default all). --per-group-sample K also times the first K
 // group footers with one per-group summary query each (AbreResumoQuebra) and extrapolates to every
-// group: what the run would cost with a query per footer.
+// group: what the run would cost with a query per footer. --server runs the same on a PostgreSQL
+// server, in the demo databases titulos_receber_N that bench_titulos_receber makes there (made on
+// first use; the server user, a superuser, gives its password in CORVANTA_PG_PASSWORD).
 //
 // Each run and each set of phases runs in a child process of its own, so that the peak resident
 // memory (getrusage, ru_maxrss) is that run's. The demo users' password is CORVANTA_DB_PASSWORD
@@ -25,8 +28,12 @@
 // for the bench and reaches the children through their environment
 // (CORVANTA_BENCH_RELATORIO_SENHA; set it beforehand to run a child alone, e.g. under perf:
 // bench_relatorio_receber --child-whole --db FILE --grouping G --layout full).
+#include "BaseServidor.h"
+
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
+#include <hostdb/PgHostDb.h>
+#include <hostdb/Session.h>
 
 #include "report/Generator.h"
 #include "report/MemoryDataSource.h"
@@ -51,6 +58,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -105,23 +113,21 @@ void imprimeResultado(const std::map<QString, double>& valores) {
     std::fflush(stdout);
 }
 
-// A logged-in session on the connection the report's queries use.
+// A logged-in session, on a file or a server, on the connection the report's queries use.
 class Sessao {
 public:
-    explicit Sessao(const QString& arquivo)
-        : handle_(hostdb::openSession(arquivo, kUsuario, qEnvironmentVariable(kSenhaAmbiente), 1)) {
-        conexao_.adoptHandle(handle_);
+    explicit Sessao(const QString& endereco)
+        : sessao_(endereco, kUsuario, qEnvironmentVariable(kSenhaAmbiente), 1)
+        , conexao_(QStringLiteral("Data_Base"), sessao_.libraryDriver()) {
+        conexao_.adoptHandle(sessao_.handle());
     }
-    ~Sessao() {
-        conexao_.close();
-        hostdb::closeConnection(handle_);
-    }
+    ~Sessao() { conexao_.close(); }
     Sessao(const Sessao&) = delete;
     Sessao& operator=(const Sessao&) = delete;
 
 private:
-    sqlite3* handle_;
-    db::Connection conexao_{QStringLiteral("Data_Base")};
+    hostdb::Session sessao_;
+    db::Connection conexao_;
 };
 
 // Child: the run as the report window makes it.
@@ -336,17 +342,34 @@ std::map<QString, double> filho(const QStringList& argumentos, const QString& se
     return valores;
 }
 
+hostdb::DemoOptions opcoesDemo(int titulos) {
+    hostdb::DemoOptions opcoes;
+    opcoes.titles = titulos;
+    opcoes.anchor = kAncora;
+    opcoes.password = qEnvironmentVariableIsSet("CORVANTA_DB_PASSWORD")
+                          ? qEnvironmentVariable("CORVANTA_DB_PASSWORD")
+                          : QString::number(QRandomGenerator::system()->generate64(), 36);
+    return opcoes;
+}
+
+// The demo database on the server, and the bench's login there for as long as this lives.
+std::unique_ptr<UsuarioServidor> preparaBancoServidor(const QString& uri, int titulos,
+                                                      const QString& senha) {
+    const QString senhaServidor = qEnvironmentVariable("CORVANTA_PG_PASSWORD");
+    QElapsedTimer criacao;
+    criacao.start();
+    if (preparaBaseServidor(uri, senhaServidor, opcoesDemo(titulos))) {
+        std::printf("created %s (%d titles) in %.1f s\n", qPrintable(hostdb::pg::printableUri(uri)),
+                    titulos, criacao.elapsed() / 1000.0);
+    }
+    return std::make_unique<UsuarioServidor>(uri, senhaServidor, kUsuario, senha);
+}
+
 void preparaBanco(const QString& arquivo, int titulos, const QString& senha) {
     if (!QFileInfo::exists(arquivo)) {
         QElapsedTimer criacao;
         criacao.start();
-        hostdb::DemoOptions opcoes;
-        opcoes.titles = titulos;
-        opcoes.anchor = kAncora;
-        opcoes.password = qEnvironmentVariableIsSet("CORVANTA_DB_PASSWORD")
-                              ? qEnvironmentVariable("CORVANTA_DB_PASSWORD")
-                              : QString::number(QRandomGenerator::system()->generate64(), 36);
-        hostdb::createDemoDatabase(arquivo, opcoes);
+        hostdb::createDemoDatabase(arquivo, opcoesDemo(titulos));
         std::printf("created %s (%d titles) in %.1f s\n", qPrintable(arquivo), titulos,
                     criacao.elapsed() / 1000.0);
     }
@@ -385,8 +408,14 @@ int executaTamanho(const QString& arquivo, int titulos, const QList<int>& quebra
     const QString senha = qEnvironmentVariableIsSet(kSenhaAmbiente)
                               ? qEnvironmentVariable(kSenhaAmbiente)
                               : QString::number(QRandomGenerator::system()->generate64(), 36);
-    preparaBanco(arquivo, titulos, senha);
-    std::printf("database %s (%d titles)\n", qPrintable(arquivo), titulos);
+    std::unique_ptr<UsuarioServidor> usuarioServidor;
+    if (hostdb::engineOf(arquivo) == hostdb::Engine::Server) {
+        usuarioServidor = preparaBancoServidor(arquivo, titulos, senha);
+    } else {
+        preparaBanco(arquivo, titulos, senha);
+    }
+    std::printf("database %s (%d titles)\n", qPrintable(hostdb::printableAddress(arquivo)),
+                titulos);
     std::printf("alone (s): titles query read to the end, generation from memory, per-group "
                 "summaries of every footer, abatement lines, general summary and quotations\n");
     std::printf("run (s): whole run, of which preparing and opening the titles query; ratio = "
@@ -441,6 +470,7 @@ int main(int argc, char** argv) {
     int amostraPorGrupo = 0;
     enum class Modo { Pai, Inteira, Fases } modo = Modo::Pai;
     QString arquivo;
+    QString servidor;
     int quebra = 0;
     QString familia = QStringLiteral("full");
     const QStringList args = QCoreApplication::arguments();
@@ -468,13 +498,16 @@ int main(int argc, char** argv) {
             for (const QString& g : args.at(++i).split(u',', Qt::SkipEmptyParts)) {
                 quebras << std::clamp(g.toInt(), 0, 3);
             }
+        } else if (valor && a == QLatin1String("--server")) {
+            servidor = args.at(++i);
         } else if (valor && a == QLatin1String("--layouts")) {
             familias = args.at(++i).split(u',', Qt::SkipEmptyParts);
         } else {
             std::fprintf(stderr,
                          "usage: bench_relatorio_receber [--titles N[,N...]] [--folder DIR] "
                          "[--groupings G[,G...]] [--layouts full,simple] "
-                         "[--per-group-sample K]\n");
+                         "[--per-group-sample K] [--server postgresql://USER@HOST:PORT/DB]\n"
+                         "  the server user's password comes from CORVANTA_PG_PASSWORD\n");
             return 2;
         }
     }
@@ -494,7 +527,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_relatorio_receber: bad size %s\n", qPrintable(tamanho));
                 return 2;
             }
-            executaTamanho(QStringLiteral("%1/titulos-receber-%2.db").arg(pasta).arg(titulos),
+            executaTamanho(servidor.isEmpty()
+                               ? QStringLiteral("%1/titulos-receber-%2.db").arg(pasta).arg(titulos)
+                               : uriDaBaseServidor(servidor, titulos),
                            titulos, quebras, familias, amostraPorGrupo);
             std::printf("\n");
         }
