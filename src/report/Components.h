@@ -60,8 +60,10 @@ private:
 // in a band that can grow, makes the band as tall as its lines need. Without wrapping the text is
 // one line, cut to the width of its box: only the whole characters that lie inside the box print,
 // where the alignment put them, so a long value never prints over its neighbours. An auto-sized
-// text instead runs past its box as far as its line needs. The line's height is the font's; a box
-// shorter than its line does not cut the text.
+// text instead runs past its box as far as its line needs. A text that may shrink
+// (setMinimumPointSize) is first set in a smaller size, down to that one, so that it fits its box
+// whole; only what is still too wide at the smallest size is cut. The line's height is the font's;
+// a box shorter than its line does not cut the text.
 class TextComponent : public Component {
 public:
     using Component::Component;
@@ -74,12 +76,16 @@ public:
     void setWordWrap(bool wrap) { wordWrap_ = wrap; }
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool autoSize) { autoSize_ = autoSize; }
+    // 0 (the default): the text keeps its size.
+    qreal minimumPointSize() const { return minimumPointSize_; }
+    void setMinimumPointSize(qreal pointSize) { minimumPointSize_ = pointSize; }
 
 private:
     FontSpec font_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool wordWrap_ = false;
     bool autoSize_ = false;
+    qreal minimumPointSize_ = 0;
 };
 
 class Label : public TextComponent {

@@ -6,6 +6,7 @@
 #include "report/Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace report {
@@ -322,6 +323,20 @@ quint16 ReportRun::fontFor(const TextComponent& component) {
     return lastFont_;
 }
 
+quint16 ReportRun::fittedFont(const TextComponent& component, quint16 font, const QString& text) {
+    const qreal minimum = component.minimumPointSize();
+    const qreal full = component.font().pointSize;
+    const qreal box = component.geometry().width();
+    const qreal width = context_.measurer.widthMm(font, text);
+    if (minimum <= 0 || component.autoSize() || width <= box)
+        return font;
+    // Widths scale with the size; a tenth of a point below the proportion keeps clear of
+    // rounding in the measurement.
+    FontSpec smaller = component.font();
+    smaller.pointSize = std::max(minimum, std::floor(full * box / width * 10 - 1) / 10);
+    return context_.measurer.fontIndex(smaller);
+}
+
 QString ReportRun::textOf(const Component& component, int slot, const Row& row,
                           quint8& placeholder) const {
     placeholder = 0;
@@ -374,11 +389,14 @@ float ReportRun::emitText(PrimitiveList& out, const TextComponent& component, co
         return lineHeight;
     }
     if (!component.wordWrap()) {
+        const quint16 fitted = fittedFont(component, font, text);
+        const float fittedHeight = float(context_.measurer.font(fitted).lineHeightMm);
         const TextMeasurer::Placement placed = context_.measurer.place(
-            font, text, box.left(), box.width(), align, !component.autoSize());
+            fitted, text, box.left(), box.width(), align, !component.autoSize());
+        // A smaller size stands on the line's foot, where the full size would have.
         if (placed.length > 0)
-            out.addText(float(placed.xMm), top, float(placed.widthMm), lineHeight, font,
-                        align | (placed.cut ? TextFlag::Cut : 0),
+            out.addText(float(placed.xMm), top + lineHeight - fittedHeight, float(placed.widthMm),
+                        fittedHeight, fitted, align | (placed.cut ? TextFlag::Cut : 0),
                         QStringView(text).mid(placed.start, placed.length));
         return lineHeight;
     }

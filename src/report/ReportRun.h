@@ -83,6 +83,9 @@ private:
     float emitText(PrimitiveList& out, const TextComponent& component, const QString& text,
                    float top, quint8 placeholder, float maxHeight, std::vector<float>* breaks);
     quint16 fontFor(const TextComponent& component);
+    // The font a one-line text is set in: its own, or a smaller size that fits its box when the
+    // component may shrink.
+    quint16 fittedFont(const TextComponent& component, quint16 font, const QString& text);
     QString textOf(const Component& component, int slot, const Row& row, quint8& placeholder) const;
     void addBreaksFiltered(Fragment& fragment, std::vector<float> candidates) const;
 

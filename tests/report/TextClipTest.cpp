@@ -192,3 +192,35 @@ TEST(TextClipping, NoInkPastTheBoxOnPaperOrInThePdf) {
 }
 
 } // namespace
+
+// A text that may shrink is set smaller to fit its box whole, standing on the line's foot; below
+// its smallest size it is cut like any other.
+TEST(TextClipping, AShrinkingTextFitsWholeDownToItsSmallestSize) {
+    const QString texto = QStringLiteral("PV - PREVISÃO DE RECEBIMENTO");
+    const qreal necessario = kFont.pointSize * 30 / widthOf(texto);
+    ASSERT_LT(necessario, kFont.pointSize);
+    const struct {
+        const char* caso;
+        qreal minimo;
+        bool inteiro;
+    } casos[] = {{"fits at a smaller size", necessario - 1, true},
+                 {"too wide even at its smallest size", necessario + 0.5, false}};
+    for (const auto& c : casos) {
+        Report report;
+        smallMargins(report);
+        report.pageHeader().setHeight(20);
+        auto* label = report.pageHeader().add<Label>(QRectF(20, 0, 30, 5), texto);
+        label->setFont(kFont);
+        label->setMinimumPointSize(c.minimo);
+        // Beside it, a text of the full size on the same line.
+        report.pageHeader().add<Label>(QRectF(60, 0, 30, 5), QStringLiteral("AB"))->setFont(kFont);
+        const auto document = generated(report);
+        const auto texts = allTexts(*document);
+        ASSERT_EQ(texts.size(), 2u) << c.caso;
+        EXPECT_EQ(texts[0].text == texto, c.inteiro)
+            << c.caso << ": " << texts[0].text.toStdString();
+        EXPECT_LE(texts[0].x + texts[0].w, 60 + kTolerance) << c.caso;
+        EXPECT_LT(texts[0].w, widthOf(texts[0].text)) << c.caso << ": set smaller than its font";
+        EXPECT_GT(texts[0].y, texts[1].y + kTolerance) << c.caso << ": on the line's foot";
+    }
+}

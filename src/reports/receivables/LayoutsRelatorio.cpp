@@ -249,7 +249,11 @@ void montaCabecalhoPagina(Layout& l, qreal largura) {
     constexpr qreal fimLegendaDireita = 143.1;
     for (int i = 0; i < 7; ++i) {
         rotulo(band, QRectF(0, linha(i), 24.6, 3.0), esquerda[i].first, legenda, Qt::AlignRight);
-        valorEm(26.2, i, i < 6 ? inicioDireita - 26.2 : 116.0, esquerda[i].second);
+        Label* label = valorEm(26.2, i, i < 6 ? inicioDireita - 26.2 : 116.0, esquerda[i].second);
+        // The local company's long name would cut its period and the base date: it is set smaller
+        // instead, as far as it stays legible.
+        if (i == 0)
+            label->setMinimumPointSize(4.5);
     }
     rotulo(band, QRectF(0, linha(7), 24.6, 3.0), QStringLiteral("Objeto de Custo:"), legenda,
            Qt::AlignRight);

@@ -122,11 +122,12 @@ TEST_P(LayoutSemSobreposicao, NoTextPrintsOverAnother) {
     const report::Document& doc = *saida->documento;
     ASSERT_GE(doc.pageCount(), 1);
 
-    // The header does carry the long value, cut to its box.
+    // The header carries the long value whole, down to the base date, set smaller to fit its box.
     const QString empresaLocal = j.DBLookupComboBox2->itemText(maisLonga);
     const auto textos = textosDe(doc);
     EXPECT_TRUE(std::any_of(textos.begin(), textos.end(), [&](const TextoPagina& t) {
-        return t.pagina == 1 && t.texto.startsWith(empresaLocal) && t.direita() <= 3.81 + 124.01;
+        return t.pagina == 1 && t.texto.startsWith(empresaLocal) &&
+               t.texto.contains(QStringLiteral("- Data Base: ")) && t.direita() <= 3.81 + 124.01;
     })) << empresaLocal;
 
     const QStringList achadas = sobreposicoes(doc);
