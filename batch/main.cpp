@@ -3,10 +3,11 @@
 // the filter options exactly as the window does and writes it as PDF, XLSX or CSV.
 //
 // Exit status: 0 written; 1 a failure (database, file, time limit); 2 a refused option or filter
-// value, with the panel's message; 3 nothing to print. The files are written together or not at
-// all (SaidasLote).
+// value, with the panel's message; 3 nothing to print; 4 the mail of --enviar-para was not sent
+// (EnvioLote). The files are written together or not at all (SaidasLote).
 #include "BarraProgresso.h"
 #include "ConferenciaLinha.h"
+#include "EnvioLote.h"
 #include "ExecucaoLote.h"
 #include "LimpezaSinais.h"
 #include "OpcoesLinha.h"
@@ -121,6 +122,7 @@ int main(int argc, char* argv[]) {
                        "sem executar o relatório nem gravar arquivos."));
     parser.addOptions({pdfOpcao, xlsxOpcao, csvOpcao, tempoOpcao, sqlOpcao});
     DeclaraOpcaoLingua(parser);
+    EnvioLote::DeclaraOpcoes(parser);
     parser.process(app);
 
     // A reader that goes away (`--pdf - | head`) is a failed write, not the end of the process.
@@ -136,6 +138,7 @@ int main(int argc, char* argv[]) {
     OpcoesLayouts opcoes;
     int lingua = i18n::Portuguese;
     int segundos = 0;
+    EnvioLote envio;
     bool ok = false;
     const qint64 empresa = parser.value(empresaOpcao).toLongLong(&ok);
     try {
@@ -152,6 +155,7 @@ int main(int argc, char* argv[]) {
         filtros = LeFiltros(parser, lingua);
         opcoes = LeOpcoesLayouts(parser, filtros);
         segundos = PrazoLote::LeSegundos(parser);
+        envio.Le(parser, pedidas, parser.isSet(sqlOpcao));
     } catch (const OpcaoInvalida& e) {
         erro(QString::fromUtf8(e.what()));
         return 2;
@@ -166,6 +170,14 @@ int main(int argc, char* argv[]) {
     if (hostdb::engineOf(banco) == hostdb::Engine::Embedded && !QFileInfo::exists(banco)) {
         erro(QStringLiteral("o banco \"%1\" não existe.").arg(banco));
         return 1;
+    }
+    if (envio.pedido()) {
+        try {
+            envio.ConfereServidor();
+        } catch (const FalhaEnvio& e) {
+            erro(QStringLiteral("e-mail: %1").arg(e.mensagem()));
+            return kStatusEmailNaoEnviado;
+        }
     }
 
     const bool noServidor = hostdb::engineOf(banco) == hostdb::Engine::Server;
@@ -209,9 +221,11 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "ATENÇÃO: Não há dados a serem impressos.\n");
                 status = 3;
             } else {
+                envio.AnotaRelatorio(*layout, execucao.opcoes());
                 if (saidas->pede(QStringLiteral("xlsx")) || saidas->pede(QStringLiteral("csv"))) {
                     const QList<tableexport::Sheet> planilhas =
                         PlanilhasRelatorio(*layout, execucao.opcoes());
+                    envio.AnotaLinhas(planilhas.front().rows.size());
                     if (saidas->pede(QStringLiteral("xlsx")))
                         tableexport::writeXlsxFile(saidas->temporario(QStringLiteral("xlsx")),
                                                    planilhas, saidas->nome(QStringLiteral("xlsx")));
@@ -225,6 +239,7 @@ int main(int argc, char* argv[]) {
                     barra.Termina();
                     if (!resultado.document)
                         throw db::QueryCancelled();
+                    envio.AnotaPaginas(resultado.document->pageCount());
                     gravaPdf(*resultado.document, saidas->temporario(QStringLiteral("pdf")),
                              saidas->nome(QStringLiteral("pdf")));
                 }
@@ -236,6 +251,19 @@ int main(int argc, char* argv[]) {
         conexao.close();
     } catch (...) {
         falha = std::current_exception();
+    }
+    if (!falha && status == 0 && envio.pedido()) {
+        try {
+            envio.Envia(lingua);
+        } catch (const FalhaEnvio& e) {
+            erro(QStringLiteral("e-mail não enviado; os arquivos ficam gravados: %1")
+                     .arg(e.mensagem()));
+            return kStatusEmailNaoEnviado;
+        } catch (const std::bad_alloc&) {
+            erro(QStringLiteral("e-mail não enviado; os arquivos ficam gravados: %1")
+                     .arg(tableexport::systemReason(ENOMEM)));
+            return kStatusEmailNaoEnviado;
+        }
     }
     if (!falha)
         return status;
