@@ -1,12 +1,15 @@
 // Measures the report engine on a grouped landscape report: two group levels with sums, a
 // detail of twenty columns, page N of M. Figures: generation time, pages, display-list bytes
-// per page, peak resident memory, PDF time, and the time of a bare loop that draws the same
-// texts at the same places into a PDF with no engine (engine / bare is the ratio to watch).
+// per page, peak resident memory, PDF time and, in the same run, the same pages through Qt's PDF
+// writer (the output's before), and the time of a bare loop that draws the same texts at the same
+// places into a PDF with no engine (engine / bare is the ratio to watch). With
+// CORVANTA_BENCH_PDF_DIR set, the PDFs are left in that folder to be looked at.
 
 #include "report/DisplayList.h"
 #include "report/Generator.h"
 #include "report/MemoryDataSource.h"
 #include "report/PdfOutput.h"
+#include "report/QtPdfOutput.h"
 #include "report/Report.h"
 #include "report/TextMeasurer.h"
 
@@ -245,11 +248,21 @@ int main(int argc, char** argv) {
     const Document& document = *result.document;
     const int pages = document.pageCount();
 
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("CORVANTA_BENCH_PDF_DIR");
+    const QDir dir(kept.isEmpty() ? temporary.path() : kept);
     start = Clock::now();
     writePdf(document, dir.filePath(QStringLiteral("engine.pdf")));
     const double pdf = secondsSince(start);
     const auto [rssPdf, peakPdf] = memoryMiB();
+    start = Clock::now();
+    {
+        QFile file(dir.filePath(QStringLiteral("qt.pdf")));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        writePdfThroughQt(document, file);
+    }
+    const double qtPdf = secondsSince(start);
     const double bare = bareLoop(document, dir.filePath(QStringLiteral("bare.pdf")));
 
     std::printf("rows                      %d\n", rows);
@@ -264,6 +277,8 @@ int main(int argc, char** argv) {
         rssAfter - rssBefore, (rssAfter - rssBefore) * 1024.0 / pages, peakBefore, peakAfter);
     std::printf("pdf output                %.3f s (%.2f ms/page); peak after %.1f MiB (rss %.1f)\n",
                 pdf, 1000.0 * pdf / pages, peakPdf, rssPdf);
+    std::printf("pdf through Qt's writer   %.3f s (%.2f ms/page; %.1f x the pdf output's time)\n",
+                qtPdf, 1000.0 * qtPdf / pages, qtPdf / pdf);
     std::printf("engine (generation + pdf) %.3f s\n", generation + pdf);
     std::printf("bare loop (texts to pdf)  %.3f s\n", bare);
     std::printf("ratio engine / bare       %.2f\n", (generation + pdf) / bare);

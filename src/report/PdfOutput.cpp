@@ -2,41 +2,20 @@
 
 #include "fileio/ReplaceFile.h"
 #include "report/DisplayList.h"
-#include "report/PagePainter.h"
+#include "report/PdfWriter.h"
 #include "report/ReportError.h"
-#include "report/Units.h"
 
 #include <QFile>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 
 namespace report {
 
 namespace {
 
 void paintPdf(const Document& document, QIODevice& file) {
-    constexpr int Resolution = 1200;
-    QPdfWriter writer(&file);
-    writer.setResolution(Resolution);
-    writer.setCreator(QStringLiteral("Corvanta report engine"));
-    writer.setTitle(document.title());
-    const PageSetup& setup = document.pageSetup();
-    writer.setPageLayout(
-        QPageLayout(QPageSize(setup.paper), setup.orientation, QMarginsF(0, 0, 0, 0)));
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(file.errorString());
-    const qreal scale = Resolution / MmPerInch;
-    const QTransform mmToDevice = QTransform::fromScale(scale, scale);
-    for (int index = 0; index < document.pageCount(); ++index) {
-        if (index > 0 && !writer.newPage())
-            throw ReportError(file.errorString());
-        paintPage(painter, document, index, mmToDevice);
-    }
-    if (!painter.end())
-        throw ReportError(file.errorString());
+    PdfWriter writer(file, document.pageSetup(), document.title());
+    for (int index = 0; index < document.pageCount(); ++index)
+        writer.writePage(document, document.page(index));
+    writer.finish();
 }
 
 } // namespace
