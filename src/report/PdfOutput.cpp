@@ -11,20 +11,23 @@ namespace report {
 
 namespace {
 
-void paintPdf(const Document& document, QIODevice& file) {
+void paintPdf(const Document& document, QIODevice& file, const PageProgress& progress) {
     PdfWriter writer(file, document.pageSetup(), document.title());
-    for (int index = 0; index < document.pageCount(); ++index)
+    for (int index = 0; index < document.pageCount(); ++index) {
         writer.writePage(document, document.page(index));
+        if (progress && !progress(index + 1))
+            throw OutputCancelled();
+    }
     writer.finish();
 }
 
 } // namespace
 
-void writePdf(const Document& document, QIODevice& device) {
-    paintPdf(document, device);
+void writePdf(const Document& document, QIODevice& device, const PageProgress& progress) {
+    paintPdf(document, device, progress);
 }
 
-void writePdf(const Document& document, const QString& path) {
+void writePdf(const Document& document, const QString& path, const PageProgress& progress) {
     const auto fail = [&path](const QString& cause) { return PdfWriteError(path, cause); };
     try {
         fileio::writeThroughTemporary(path, [&](const QString& temporary) {
@@ -32,7 +35,7 @@ void writePdf(const Document& document, const QString& path) {
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw fail(file.errorString());
             try {
-                paintPdf(document, file);
+                paintPdf(document, file, progress);
             } catch (const ReportError& error) {
                 throw fail(error.message());
             }
