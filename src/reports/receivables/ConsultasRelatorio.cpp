@@ -63,6 +63,12 @@ QVariantList linhaResumo(const db::Query& query, const std::vector<int>& indices
     return linha;
 }
 
+// The group of a collection type: titles without one (null) are group -1, apart from the
+// cheques (0), as the texts key them.
+double chaveEspecieCobranca(const db::Field& campo) {
+    return campo.isNull() ? -1.0 : campo.asFloat();
+}
+
 } // namespace
 
 void RemoveLinhasTrecho(db::Query& query, const QString& trecho) {
@@ -96,7 +102,9 @@ QString ExpressaoQuebra(int quebra) {
     case 2:
         return QStringLiteral("REPRESENTANTE,SACADO");
     case 3:
-        return QStringLiteral("DESC_ESPECIE_COBRANCA,SACADO");
+        // The description alone would sort titles without a type among the cheques (both
+        // without one) and tear them into alternating groups of the same empty name.
+        return QStringLiteral("DESC_ESPECIE_COBRANCA,NVL(ID_ESPECIE_COBRANCA,-1),SACADO");
     default:
         return {};
     }
@@ -424,7 +432,7 @@ void TConsultasRelatorio::AbreResumoQuebra(const LeitorLinha& linha) {
         cheques = titulos;
         break;
     case 3:
-        titulos = QStringLiteral(" AND COB.ID_ESPECIE_COBRANCA = :PARAMETRO_QUEBRA ");
+        titulos = QStringLiteral(" AND NVL(COB.ID_ESPECIE_COBRANCA,-1) = :PARAMETRO_QUEBRA ");
         cheques = QStringLiteral(" AND :PARAMETRO_QUEBRA = :PARAMETRO_QUEBRA ");
         break;
     default:
@@ -449,7 +457,7 @@ void TConsultasRelatorio::AbreResumoQuebra(const LeitorLinha& linha) {
             quebra.setFloat(campo("CODIGO_REPRESENTANTE").asFloat());
             break;
         default:
-            quebra.setFloat(campo("ID_ESPECIE_COBRANCA").asFloat());
+            quebra.setFloat(chaveEspecieCobranca(campo("ID_ESPECIE_COBRANCA")));
             break;
         }
     }
@@ -526,8 +534,8 @@ const QList<QVariantList>& TConsultasRelatorio::LinhasResumoQuebra(const LeitorL
     static const char* const colunasChave[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO",
                                                "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA"};
     const db::Field chave = campo(QString::fromLatin1(colunasChave[filtros_.quebra]));
-    // As the per-group parameter reads the row: a null code is 0 (a title without collection
-    // type gets the summary of the cheques' group 0, for one), a null date matches no day.
+    // As the per-group parameter reads the row: a null code is 0, but titles without collection
+    // type form their own group -1 (not the cheques' group 0); a null date matches no day.
     const QDateTime vencimento = filtros_.quebra == 1 ? chave.asDateTime() : QDateTime();
     if (filtros_.quebra == 1 && !vencimento.isValid()) {
         return resumoAvulso_;
@@ -536,9 +544,12 @@ const QList<QVariantList>& TConsultasRelatorio::LinhasResumoQuebra(const LeitorL
         CarregaResumosQuebra();
     }
     // The due-date grouping keys the day by its distance from the base date.
-    const double valor = filtros_.quebra == 1
-                             ? static_cast<double>(dataBase_.daysTo(vencimento.date()))
-                             : chave.asFloat();
+    double valor = chave.asFloat();
+    if (filtros_.quebra == 1) {
+        valor = static_cast<double>(dataBase_.daysTo(vencimento.date()));
+    } else if (filtros_.quebra == 3) {
+        valor = chaveEspecieCobranca(chave);
+    }
     const auto grupo = resumosQuebra_.find({objeto, valor});
     return grupo == resumosQuebra_.end() ? resumoAvulso_ : grupo->second;
 }

@@ -11,17 +11,14 @@
 // restriction is written once. The files are embedded as Qt resources (":/receivables/sql/...")
 // and composed when first asked for. Directives are comment lines, so every file stays readable as
 // SQL and none of them reaches the composed text:
-//   --#include <piece> [FLAG ...] [NAME=value ...]  the piece's composed lines, with these flags
-//   and
-//                                                  variables added to the includer's own
-//   --#set NAME=value                               a variable for the rest of this file and what
-//   it
-//                                                  includes
-//   --#if FLAG[|FLAG...]  --#if !FLAG  --#else  --#endif
-//                                                  keeps lines when any of the flags is set (or,
-//                                                  with
-//                                                  "!", when it is not); nestable
-//   --#comment ...                                  a note for the reader of the piece
+//   --#include <piece> [FLAG ...] [NAME=value ...]
+//       the piece's composed lines, with these flags and variables added to the includer's own;
+//   --#set NAME=value
+//       a variable for the rest of this file and what it includes;
+//   --#if FLAG[|FLAG...]   --#if !FLAG   --#else   --#endif
+//       keeps lines when any of the flags is set (or, with "!", when it is not); nestable;
+//   --#comment ...
+//       a note for the reader of the piece.
 // "${NAME}" in a line (or in a --#set value) becomes the variable's value. A variable counts as a
 // set flag. An unknown piece, variable or directive, or an unbalanced --#if, is a fault of the
 // texts and throws LibraryError.

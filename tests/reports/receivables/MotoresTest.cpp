@@ -173,13 +173,21 @@ std::vector<Caso> casosComFiltros() {
 const char* const kColunasGrupo[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO", "CODIGO_REPRESENTANTE",
                                      "ID_ESPECIE_COBRANCA"};
 
-// The texts the report sent before they were composed from pieces.
+// The texts the report sent before they were composed from pieces, with one later mend: grouped
+// by collection type, titles without one are a group (-1) apart from the cheques (0), in the
+// order, the per-group key and the cheques counted in every group.
 QString textoReferencia(const QString& nome) {
     QFile arquivo(QStringLiteral(RECEIVABLES_REFERENCE_SQL_DIR "/%1.sql").arg(nome));
     if (!arquivo.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("no reference text " + nome.toStdString());
     }
-    return QString::fromUtf8(arquivo.readAll());
+    return QString::fromUtf8(arquivo.readAll())
+        .replace(QStringLiteral("'%QUEBRA%' = 'DESC_ESPECIE_COBRANCA,SACADO'"),
+                 QStringLiteral("'%QUEBRA%' = '") + ExpressaoQuebra(3) + u'\'')
+        .replace(QStringLiteral("WHEN 3 THEN U.ID_ESPECIE_COBRANCA END"),
+                 QStringLiteral("WHEN 3 THEN NVL(U.ID_ESPECIE_COBRANCA,-1) END"))
+        .replace(QStringLiteral("SELECT 0 FROM DUAL\n"),
+                 QStringLiteral("SELECT 0 FROM DUAL UNION SELECT -1 FROM DUAL\n"));
 }
 
 // Runs one step of a run; a failure names the step and the engine.

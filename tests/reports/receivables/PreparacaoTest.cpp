@@ -56,7 +56,7 @@ TEST(ExpressaoQuebra, OfEachGrouping) {
     EXPECT_EQ(ExpressaoQuebra(0), "SACADO");
     EXPECT_EQ(ExpressaoQuebra(1), "DATA_VENCIMENTO");
     EXPECT_EQ(ExpressaoQuebra(2), "REPRESENTANTE,SACADO");
-    EXPECT_EQ(ExpressaoQuebra(3), "DESC_ESPECIE_COBRANCA,SACADO");
+    EXPECT_EQ(ExpressaoQuebra(3), "DESC_ESPECIE_COBRANCA,NVL(ID_ESPECIE_COBRANCA,-1),SACADO");
     EXPECT_EQ(ExpressaoQuebra(4), "");
 }
 
@@ -410,7 +410,8 @@ TEST_F(Preparacao, GroupingPlaceholderReplacedEverywhere) {
     const QString texto = q.Q_Relatorio.sqlText();
     EXPECT_EQ(texto.count("REPRESENTANTE,SACADO"), 5);
     EXPECT_TRUE(texto.contains("\n          REPRESENTANTE,SACADO, Z.DATA_VENCIMENTO,"));
-    EXPECT_TRUE(texto.contains("'REPRESENTANTE,SACADO' = 'DESC_ESPECIE_COBRANCA,SACADO'"));
+    EXPECT_TRUE(texto.contains(
+        "'REPRESENTANTE,SACADO' = 'DESC_ESPECIE_COBRANCA,NVL(ID_ESPECIE_COBRANCA,-1),SACADO'"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,39 @@ INSTANTIATE_TEST_SUITE_P(
                "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=2 ABATIMENTO=0"},
               2}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Grouped by collection type, the titles without one form a single group of their own, after the
+// types and before the cheques (neither has a description), however their clients interleave
+// with the cheques'; its summary holds its titles and, as every collection type's does, the
+// pending cheques.
+TEST_F(RelatorioFixture, TitlesWithoutCollectionTypeFormOneGroup) {
+    titulo(1, "R-1", "10/06/2024", 100, "ID_ESPECIE_COBRANCA = NULL");
+    titulo(2, "R-2", "11/06/2024", 200, "ID_ESPECIE_COBRANCA = NULL, CODIGO_CLIENTE = 200");
+    titulo(3, "R-3", "12/06/2024", 300);
+    cheque(7, 900, "20/06/2024", 250);
+    TConsultasRelatorio& q = consultas();
+    FiltrosRelatorio f = filtros();
+    f.chequesPreDatados = true;
+    f.quebra = 3;
+    q.PreparaSelecao(f);
+    EXPECT_EQ(emLinhas(linhas(q.Q_Relatorio, {"ID_ESPECIE_COBRANCA", "CHAVE", "TIPO_DOC"})),
+              emLinhas({"ID_ESPECIE_COBRANCA=1 CHAVE=3 TIPO_DOC=TIT",
+                        "ID_ESPECIE_COBRANCA=- CHAVE=1 TIPO_DOC=TIT",
+                        "ID_ESPECIE_COBRANCA=- CHAVE=2 TIPO_DOC=TIT",
+                        "ID_ESPECIE_COBRANCA=0 CHAVE=7 TIPO_DOC=CHE"}));
+    const QStringList colunas{"CODIGO_INDICE", "VALOR", "VALOR_PENDENTE", "LINHAS"};
+    const auto grupo = [](const QVariant& especie) {
+        return linha({{"ID_ESPECIE_COBRANCA", especie}, {"COD_OBJ_CUSTO", 0.1}});
+    };
+    const QStringList semEspecie{"CODIGO_INDICE=1 VALOR=550 VALOR_PENDENTE=550 LINHAS=3"};
+    EXPECT_EQ(emLinhas(linhasServidas(q.LinhasResumoQuebra(grupo(QVariant())), colunas)),
+              emLinhas(semEspecie));
+    q.AbreResumoQuebra(grupo(QVariant()));
+    EXPECT_EQ(emLinhas(linhas(q.Q_ResumoRel, colunas)), emLinhas(semEspecie));
+    q.Q_ResumoRel.close();
+    EXPECT_EQ(emLinhas(linhasServidas(q.LinhasResumoQuebra(grupo(0)), colunas)),
+              emLinhas({"CODIGO_INDICE=1 VALOR=250 VALOR_PENDENTE=250 LINHAS=1"}));
+}
 
 // The first call of a run fixes the restriction in the text; later calls only change
 // PARAMETRO_QUEBRA (and the cost object); the sections are switched once.
@@ -510,11 +544,12 @@ using Fechamento = std::map<QString, QVariant>;
 
 // The rows of the open titles query that close each group, as the layouts break: on the cost
 // object, then on the grouping's column.
+const char* const kColunasGrupo[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
+                                     "ID_ESPECIE_COBRANCA"};
+
 std::vector<Fechamento> fechamentos(db::Query& titulos, int quebra) {
-    static const char* const colunaGrupo[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
-                                              "ID_ESPECIE_COBRANCA"};
     const QStringList colunas{"COD_OBJ_CUSTO",        "CODIGO_CLIENTE",      "DATA_VENCIMENTO",
-                              "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", colunaGrupo[quebra]};
+                              "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", kColunasGrupo[quebra]};
     std::vector<Fechamento> resultado;
     QVariantList anterior;
     for (; !titulos.eof(); titulos.next()) {
@@ -522,7 +557,7 @@ std::vector<Fechamento> fechamentos(db::Query& titulos, int quebra) {
         for (const QString& coluna : colunas) {
             valores[coluna] = titulos.field(coluna).value();
         }
-        const QVariantList grupo{valores["COD_OBJ_CUSTO"], valores[colunaGrupo[quebra]]};
+        const QVariantList grupo{valores["COD_OBJ_CUSTO"], valores[kColunasGrupo[quebra]]};
         if (resultado.empty() || grupo != anterior) {
             resultado.emplace_back();
         }
@@ -574,6 +609,14 @@ TEST_P(ResumosDaDemo, EachFooterGetsTheRowsOfItsPerGroupQuery) {
         q.PreparaSelecao(f);
         grupos = fechamentos(q.Q_Relatorio, caso.quebra);
         ASSERT_GE(grupos.size(), 3u);
+        // Each group prints once: rows of one group apart would print it again.
+        std::set<QString> vistos;
+        for (const Fechamento& g : grupos) {
+            const QVariant& valor = g.at(kColunasGrupo[caso.quebra]);
+            const QString chave = g.at("COD_OBJ_CUSTO").toString() + u'/' +
+                                  (valor.isNull() ? QStringLiteral("null") : valor.toString());
+            EXPECT_TRUE(vistos.insert(chave).second) << "group " << chave << " printed twice";
+        }
         // A cost object coded 0 lifts the cost-object restriction of the per-group query: a
         // summary the grouped text does not hold.
         grupos.push_back(grupos.front());

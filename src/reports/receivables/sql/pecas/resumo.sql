@@ -3,8 +3,9 @@
 --#comment of its documents (each document counted once in VALOR, VALOR_PENDENTE, VALOR_ATUALIZADO,
 --#comment ABATIMENTO and LINHAS). GERAL: the general summary. POR_GRUPO: one group, restricted by the
 --#comment markers at the end of each branch, with TOTAL_LINHAS. QUEBRAS: every cost object and group at
---#comment once (CHAVE_QUEBRA as the per-group restriction reads it; grouped by collection type, pending
---#comment cheques count in every collection type of their cost object, as the per-group text counts them).
+--#comment once (CHAVE_QUEBRA as the per-group restriction reads it; grouped by collection type, titles
+--#comment without one are group -1, and pending cheques count in every collection type of their cost
+--#comment object, that one included, as the per-group text counts them).
 SELECT
 --#if QUEBRAS
        R5.COD_OBJ_CUSTO,
@@ -136,6 +137,8 @@ SELECT
         SELECT COB.ID_ESPECIE_COBRANCA CHAVE_QUEBRA FROM ZENTA_FIN.ESPECIE_COBRANCA COB
         UNION
         SELECT 0 FROM DUAL
+        UNION
+        SELECT -1 FROM DUAL
        ) K ON Z.TIPO_DOC = 'CHE' AND :QUEBRA = 3
  GROUP BY Z.COD_OBJ_CUSTO, NVL(K.CHAVE_QUEBRA,Z.CHAVE_QUEBRA), Z.CODIGO_INDICE, Z.DESCRICAO_INDICE
        ) R5

@@ -114,7 +114,8 @@ SELECT Y.*,
 --#endif
        ) Z
  ORDER BY Z.DESC_OBJ_CUSTO,
-          -- Grouped by collection type, the rows without one (cheques) come last, as the suite
-          -- database sorts an empty text after every other; the other groupings do not change.
-          CASE WHEN Z.DESC_ESPECIE_COBRANCA IS NULL AND '%QUEBRA%' = 'DESC_ESPECIE_COBRANCA,SACADO' THEN 1 ELSE 0 END,
+          -- Grouped by collection type, the rows without one (titles without a type, then the
+          -- cheques) come last, as the suite database sorts an empty text after every other; the
+          -- other groupings do not change.
+          CASE WHEN Z.DESC_ESPECIE_COBRANCA IS NULL AND '%QUEBRA%' = 'DESC_ESPECIE_COBRANCA,NVL(ID_ESPECIE_COBRANCA,-1),SACADO' THEN 1 ELSE 0 END,
           %QUEBRA%, Z.DATA_VENCIMENTO, Z.ESPECIE, Z.NUMERO_TITULO, Z.QTD_TITULO, Z.TIPO_SIT, Z.CHAVE
