@@ -113,6 +113,13 @@ const std::vector<Opcao>& opcoes() {
          [](F, O o) { return simNao(o.resumoIndices); }},
         {"abatimento", "Imprimir Instruções de Abatimento: sim ou nao.", "sim|nao",
          [](F, O o) { return simNao(o.abatimento); }},
+        {"resumo-faixas",
+         "Imprimir Resumo por Faixa de Atraso: sim ou nao; com --situacao pendentes ou todos.",
+         "sim|nao", [](F, O o) { return simNao(o.resumoFaixas); }},
+        {"faixas-atraso",
+         "Limites das faixas de atraso em dias: de 1 a 8 números inteiros maiores que zero, "
+         "crescentes, separados por vírgula.",
+         "dias", [](F, O o) { return TextoLimitesFaixas(o.faixasAtraso, u','); }},
     };
     return lista;
 }
@@ -273,6 +280,16 @@ OpcoesLayouts LeOpcoesLayouts(const QCommandLineParser& p, const FiltrosRelatori
     OpcoesLayouts o;
     o.abatimento = leSimNao(p, "abatimento");
     o.resumoIndices = leSimNao(p, "resumo-indices");
+    o.resumoFaixas = leSimNao(p, "resumo-faixas");
+    try {
+        o.faixasAtraso = LeLimitesFaixas(valor(p, "faixas-atraso"), u',');
+    } catch (const LimitesFaixasInvalidos& recusa) {
+        throw OpcaoInvalida(QStringLiteral("--faixas-atraso: ") + recusa.mensagem());
+    }
+    // The panel disables the summary while only settled titles are asked for.
+    if (o.resumoFaixas && f.situacao == 1)
+        throw OpcaoInvalida(
+            QStringLiteral("--resumo-faixas: vale só com --situacao pendentes ou todos."));
     o.situacao = f.situacao;
     o.origens = {f.origemAdiantamento, f.origemContrato,    f.origemConversao,
                  f.origemDiversos,     f.origemFaturamento, f.origemPrevisoes};

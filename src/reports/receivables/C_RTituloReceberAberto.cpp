@@ -1,6 +1,8 @@
 #include "C_RTituloReceberAberto.h"
 
 #include "ConferenciaFiltros.h"
+#include "FaixasAtraso.h"
+#include "TraducoesRelatorio.h"
 #include "session/U_RotinasBanco.h"
 
 #include <QButtonGroup>
@@ -298,6 +300,21 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent)
         checks->addWidget(ChkBxResumoIndices, 0, 1);
         checks->addWidget(ChkBxAbatimento, 1, 1);
         checks->addWidget(chkImprimirBaixaCancelamento, 2, 1);
+        ChkBxResumoFaixas = caixa(area, QStringLiteral("Imprimir Resumo por Faixa de Atraso"),
+                                  "ChkBxResumoFaixas", false);
+        checks->addWidget(ChkBxResumoFaixas, 3, 0);
+        LabelFaixasAtraso = rotulo(area, QStringLiteral("Faixas (dias)"), "LabelFaixasAtraso");
+        edFaixasAtraso = new QLineEdit(TextoLimitesFaixas(LimitesFaixasPadrao(), u';'), area);
+        edFaixasAtraso->setObjectName(QStringLiteral("edFaixasAtraso"));
+        edFaixasAtraso->setToolTip(
+            QStringLiteral("Limites em dias, crescentes, separados por ponto e vírgula"));
+        edFaixasAtraso->setMaxLength(60);
+        edFaixasAtraso->setEnabled(false);
+        LabelFaixasAtraso->setBuddy(edFaixasAtraso);
+        auto* faixas = new QHBoxLayout;
+        faixas->addWidget(LabelFaixasAtraso);
+        faixas->addWidget(edFaixasAtraso, 1);
+        checks->addLayout(faixas, 3, 1);
         grid->addLayout(checks, row++, 0, 1, 3);
     }
 
@@ -352,11 +369,17 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent)
                                    ChkBxResumoIndices,
                                    ChkBxAbatimento,
                                    chkImprimirBaixaCancelamento,
+                                   ChkBxResumoFaixas,
+                                   edFaixasAtraso,
                                    rgSituacao->item(0),
                                    rgQuebra->item(0),
                                    rgPeriodo->item(0)};
     for (qsizetype i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem.at(i - 1), ordem.at(i));
+
+    siLang_F_RTituloReceberAberto = new i18n::LangTranslator(
+        this, TraducoesRelatorio(), QStringLiteral("siLang_F_RTituloReceberAberto"));
+    siLang_F_RTituloReceberAberto->setDispatcher(siLang_F_Print_Form5->dispatcher());
 
     // The designed size, grown where the workstation's fonts need more room, so that no filter is
     // ever cut off.

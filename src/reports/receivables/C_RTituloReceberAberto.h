@@ -17,6 +17,9 @@ class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
+namespace i18n {
+class LangTranslator;
+}
 
 // A titled group of radio buttons laid out in columns; exactly one item is checked.
 class TRadioGroup : public QGroupBox {
@@ -129,7 +132,15 @@ public:
     QCheckBox* ChkBxResumoIndices = nullptr;
     QCheckBox* ChkBxAbatimento = nullptr;
     QCheckBox* chkImprimirBaixaCancelamento = nullptr;
+    // The ageing summary and its band limits in days, off by default; disabled while only settled
+    // titles are asked for.
+    QCheckBox* ChkBxResumoFaixas = nullptr;
+    QLabel* LabelFaixasAtraso = nullptr;
+    QLineEdit* edFaixasAtraso = nullptr;
 
     TRadioGroup* rgSituacao = nullptr;
     TRadioGroup* rgQuebra = nullptr;
+
+    // The panel's own texts in Spanish and English (the ageing summary's controls).
+    i18n::LangTranslator* siLang_F_RTituloReceberAberto = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Report.h"
+#include "reports/receivables/FaixasAtraso.h"
 
 #include <QImage>
 #include <QString>
@@ -48,6 +49,10 @@ struct TextosCabecalho {
 struct OpcoesLayouts {
     bool abatimento = true;    // ChkBxAbatimento
     bool resumoIndices = true; // ChkBxResumoIndices
+    // ChkBxResumoFaixas and edFaixasAtraso: the ageing summary, a line per index in each group's
+    // footer and a section with its chart at the end.
+    bool resumoFaixas = false;
+    QList<int> faixasAtraso = LimitesFaixasPadrao();
     // rgSituacao: 0 pending, 1 settled, 2 both; any other item leaves the boxes as they are.
     int situacao = 0;
     // Adiantamento, Contrato, Conversão, Diversos, Faturamento, Previsões.

@@ -96,6 +96,8 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent, TF_PesquisaGlo
     connect(rgPeriodo, &TRadioGroup::itemClicked, this, guardedSlot([this] { rgPeriodoClick(); }));
     connect(rgSituacao, &TRadioGroup::itemClicked, this,
             guardedSlot([this] { rgSituacaoClick(); }));
+    connect(ChkBxResumoFaixas, &QCheckBox::toggled, this,
+            guardedSlot([this](bool) { ChkBxResumoFaixasClick(); }));
 
     const auto botao = [this](QToolButton* b, void (TF_RTituloReceberAberto::*handler)()) {
         connect(b, &QToolButton::clicked, this,
@@ -272,7 +274,16 @@ void TF_RTituloReceberAberto::rgPeriodoClick() {
         AdrockDateTimeEdit3->setDate(QDate::currentDate());
 }
 
+void TF_RTituloReceberAberto::ChkBxResumoFaixasClick() {
+    const bool ativo = ChkBxResumoFaixas->isEnabled() && ChkBxResumoFaixas->isChecked();
+    edFaixasAtraso->setEnabled(ativo);
+    LabelFaixasAtraso->setEnabled(ativo);
+}
+
 void TF_RTituloReceberAberto::rgSituacaoClick() {
+    // Nothing is pending among settled titles only: the ageing summary has nothing to show.
+    ChkBxResumoFaixas->setEnabled(rgSituacao->itemIndex() != 1);
+    ChkBxResumoFaixasClick();
     if (rgSituacao->itemIndex() == 0) {
         NumEdit9->setValue(0);
         NumEdit9Exit();

@@ -65,6 +65,8 @@ public:
 
     void rgPeriodoClick();
     void rgSituacaoClick();
+    // The band limits follow the ageing summary's box.
+    void ChkBxResumoFaixasClick();
 
     void b_regiaoClick();
     void b_representanteClick();
@@ -111,6 +113,9 @@ protected:
 
 private:
     void IniciaExecucao();
+    // The ageing summary's band limits when the summary is asked for; limits that break the rule
+    // are refused on their field with the rule in the window's language.
+    QList<int> ConfereFaixasAtraso();
     // The run itself, with its progress dialog (B_VisualizaClick makes it and ends a cancelled
     // run silently).
     void Executa(QObject* sender, TF_Progresso& progresso);

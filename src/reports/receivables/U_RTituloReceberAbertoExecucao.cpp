@@ -3,6 +3,7 @@
 #include "U_RTituloReceberAberto.h"
 
 #include "ExportacaoRelatorio.h"
+#include "FaixasAtraso.h"
 #include "TextosCabecalho.h"
 #include "controls/NumEdit.h"
 #include "errors/ExceptionHandling.h"
@@ -89,6 +90,15 @@ OpcoesLayouts TF_RTituloReceberAberto::OpcoesDoRelatorio() const {
     opcoes.abatimento = ChkBxAbatimento->isChecked();
     opcoes.resumoIndices = ChkBxResumoIndices->isChecked();
     opcoes.situacao = rgSituacao->itemIndex();
+    opcoes.resumoFaixas = ChkBxResumoFaixas->isEnabled() && ChkBxResumoFaixas->isChecked();
+    if (opcoes.resumoFaixas) {
+        try {
+            opcoes.faixasAtraso = LeLimitesFaixas(edFaixasAtraso->text(), u';');
+        } catch (const LimitesFaixasInvalidos&) {
+            // Checked before the run started (ConfereFaixasAtraso); left off if changed since.
+            opcoes.resumoFaixas = false;
+        }
+    }
     opcoes.origens = {chkOrigemAdiantamento->isChecked(), chkOrigemContrato->isChecked(),
                       chkOrigemConversao->isChecked(),    chkOrigemDiversos->isChecked(),
                       chkOrigemFaturamento->isChecked(),  chkOrigemPrevisoes->isChecked()};
@@ -131,7 +141,18 @@ void TF_RTituloReceberAberto::B_EnviaClick(QObject* sender) {
     B_VisualizaClick(sender);
 }
 
+QList<int> TF_RTituloReceberAberto::ConfereFaixasAtraso() {
+    if (!ChkBxResumoFaixas->isEnabled() || !ChkBxResumoFaixas->isChecked())
+        return {};
+    try {
+        return LeLimitesFaixas(edFaixasAtraso->text(), u';', Lingua());
+    } catch (const LimitesFaixasInvalidos& recusa) {
+        Recusa(edFaixasAtraso, recusa.mensagem());
+    }
+}
+
 void TF_RTituloReceberAberto::B_VisualizaClick(QObject* sender) {
+    ConfereFaixasAtraso();
     // The collection type's and the bank's names must be current for the header.
     NumEdit5Exit();
     NumEdit6Exit();

@@ -5,6 +5,9 @@
 
 #include "JanelaRelatorioFixture.h"
 
+#include "i18n/LangTranslator.h"
+
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace {
@@ -233,6 +236,63 @@ TEST_F(RecusasJanela, ASearchAfterTheDialogWasFreedFailsWithAMessage) {
     execucao.dialogo.reset();
     j.b_banco->click();
     EXPECT_EQ(execucao.falhas, QStringList{"A janela de pesquisa não está disponível."});
+}
+
+// The ageing summary's limits: off by default, the field follows the box, the box is disabled
+// while only settled titles are asked for, and limits that break the rule stop the run with the
+// rule in the window's language, the focus on the field.
+TEST_F(RecusasJanela, AgeingLimitsAreCheckedBeforeTheRunInTheWindowsLanguage) {
+    TF_RTituloReceberAberto& j = abre("ANA");
+    EXPECT_FALSE(j.ChkBxResumoFaixas->isChecked());
+    EXPECT_FALSE(j.edFaixasAtraso->isEnabled());
+    EXPECT_EQ(j.edFaixasAtraso->text(), QStringLiteral("30;60;90;120"));
+    j.ChkBxResumoFaixas->click();
+    EXPECT_TRUE(j.edFaixasAtraso->isEnabled());
+
+    j.rgSituacao->item(1)->click();
+    EXPECT_FALSE(j.ChkBxResumoFaixas->isEnabled());
+    EXPECT_FALSE(j.edFaixasAtraso->isEnabled());
+    EXPECT_FALSE(j.OpcoesDoRelatorio().resumoFaixas);
+    j.rgSituacao->item(2)->click();
+    EXPECT_TRUE(j.edFaixasAtraso->isEnabled());
+    EXPECT_TRUE(j.OpcoesDoRelatorio().resumoFaixas);
+
+    const struct {
+        int lingua;
+        const char* legenda;
+        const char* aviso;
+    } casos[] = {
+        {i18n::Portuguese, "Imprimir Resumo por Faixa de Atraso",
+         "Faixas de atraso: \"30;90;60\" não vale. Informe de 1 a 8 limites em dias, números "
+         "inteiros maiores que zero em ordem crescente, separados por \";\"."},
+        {i18n::Spanish, "Imprimir Resumen de Antigüedad de Saldos",
+         "Tramos de antigüedad: \"30;90;60\" no es válido. Informe de 1 a 8 límites en días, "
+         "números enteros mayores que cero en orden creciente, separados por \";\"."},
+        {i18n::English, "Print Ageing Summary",
+         "Ageing bands: \"30;90;60\" is not valid. Enter 1 to 8 limits in days, whole numbers "
+         "greater than zero in ascending order, separated by \";\"."},
+    };
+    i18n::LangDispatcher lingua;
+    j.siLang_F_Print_Form5->setDispatcher(&lingua);
+    j.siLang_F_RTituloReceberAberto->setDispatcher(&lingua);
+    j.edFaixasAtraso->setText(QStringLiteral("30;90;60"));
+    for (const auto& caso : casos) {
+        lingua.setActiveLanguage(caso.lingua);
+        EXPECT_EQ(j.ChkBxResumoFaixas->text(), QString::fromUtf8(caso.legenda));
+        execucao.avisos.clear();
+        execucao.visualiza();
+        EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(caso.aviso)});
+        EXPECT_TRUE(execucao.saidas.empty());
+        EXPECT_EQ(j.focusWidget(), j.edFaixasAtraso);
+        execucao.reativa();
+    }
+
+    j.edFaixasAtraso->setText(QStringLiteral("15;45"));
+    execucao.avisos.clear();
+    execucao.visualiza();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n');
+    EXPECT_EQ(execucao.saidas.size(), 1u);
+    EXPECT_EQ(j.OpcoesDoRelatorio().faixasAtraso, QList<int>({15, 45}));
 }
 
 } // namespace
