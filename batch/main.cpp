@@ -47,7 +47,8 @@ void erro(const QString& texto) {
 }
 
 // The password is a setting: the environment, else, for a file, the file ./run keeps beside it
-// (FILE.password, readable by its owner only). Never an option: other users see command lines.
+// (FILE.password, readable by its owner only), for a server libpq's own (its password file).
+// Never an option: other users see command lines.
 QString senha(const QString& banco) {
     const QString ambiente = qEnvironmentVariable("CORVANTA_DB_PASSWORD");
     if (!ambiente.isEmpty() || hostdb::engineOf(banco) == hostdb::Engine::Server)
@@ -87,13 +88,15 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("Relatório Títulos Receber Geral sem janelas. A senha do usuário vem de "
                        "CORVANTA_DB_PASSWORD ou, para um arquivo, do arquivo ARQUIVO.password ao "
-                       "lado dele."));
+                       "lado dele; num servidor, sem ela, do arquivo de senhas da libpq "
+                       "(PGPASSFILE ou ~/.pgpass)."));
     parser.addHelpOption();
     const QCommandLineOption bancoOpcao(
         QStringLiteral("db"),
         QStringLiteral(
-            "Arquivo do banco de dados, ou postgresql://[usuario@]servidor[:porta]/banco "
-            "de um banco num servidor PostgreSQL."),
+            "Arquivo do banco de dados, ou postgresql://[usuario@]servidor[:porta]/banco"
+            "[?ajuste=valor&...] de um banco num servidor PostgreSQL, com qualquer ajuste da "
+            "libpq (sslmode=verify-full&sslrootcert=ARQUIVO, postgresql:///?service=NOME)."),
         QStringLiteral("arquivo|uri"), QStringLiteral("demo/demo.db"));
     const QCommandLineOption usuarioOpcao(QStringLiteral("usuario"),
                                           QStringLiteral("Usuário do banco. Padrão: GERENTE."),
@@ -163,7 +166,7 @@ int main(int argc, char* argv[]) {
 
     const QString banco = parser.value(bancoOpcao);
     const QString senhaUsuario = senha(banco);
-    if (senhaUsuario.isEmpty()) {
+    if (senhaUsuario.isEmpty() && hostdb::engineOf(banco) == hostdb::Engine::Embedded) {
         erro(QStringLiteral("defina CORVANTA_DB_PASSWORD com a senha do usuário do banco."));
         return 1;
     }

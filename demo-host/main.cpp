@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption dbOption(
         QStringLiteral("db"),
         QStringLiteral("Host database: a file, or a postgresql:// URI of a database on a server "
-                       "(made with corvanta-db create)."),
+                       "(made with corvanta-db create), with any of libpq's settings "
+                       "(sslmode=verify-full&sslrootcert=FILE, postgresql:///?service=NAME)."),
         QStringLiteral("file|uri"), QStringLiteral("demo/demo.db"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
                                         QStringLiteral("user"), QStringLiteral("GERENTE"));
@@ -78,14 +79,15 @@ int main(int argc, char** argv) {
         {dbOption, userOption, companyOption, languageOption, titlesOption, libraryOption});
     parser.process(app);
 
-    // The password is a setting, never an option on the command line (which other users see).
+    // The password is a setting, never an option on the command line (which other users see). On
+    // a server, without it libpq finds one as it always does (its password file).
     const QString password = qEnvironmentVariable("CORVANTA_DB_PASSWORD");
-    if (password.isEmpty()) {
+    const QString file = parser.value(dbOption);
+    if (password.isEmpty() && hostdb::engineOf(file) == hostdb::Engine::Embedded) {
         std::fprintf(stderr, "corvanta-host: set CORVANTA_DB_PASSWORD to the database user's "
                              "password (./run does it for the demo database).\n");
         return 2;
     }
-    const QString file = parser.value(dbOption);
     bool numbersOk = true;
     bool ok = false;
     const qint64 company = parser.value(companyOption).toLongLong(&ok);

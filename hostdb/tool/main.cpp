@@ -1,10 +1,11 @@
 // corvanta-db: the engineer's tool for host databases.
 //   create FILE|URI [--titles N] [--seed S] [--anchor dd/mm/yyyy] [--password P]
 //   query FILE|URI [--user U] [--password P] [--] SQL
-// URI is a postgresql:// address of a database on a server. The password comes from --password
-// or the environment variable CORVANTA_DB_PASSWORD; it is never printed. Creating on a server logs
-// in as the URI's user with the password in CORVANTA_PG_PASSWORD (or libpq's own settings). "--"
-// ends the options: what follows is FILE or SQL even when it starts with "--".
+// URI is a postgresql:// address of a database on a server, with any of libpq's settings (TLS, a
+// service, the password file). The password comes from --password or the environment variable
+// CORVANTA_DB_PASSWORD; it is never printed. Creating on a server logs in as the URI's user with
+// the password in CORVANTA_PG_PASSWORD (or libpq's own settings). "--" ends the options: what
+// follows is FILE or SQL even when it starts with "--".
 #include <hostdb/DemoData.h>
 #include <hostdb/HostDb.h>
 #include <hostdb/PgHostDb.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -39,9 +41,12 @@ const char* const kUsage =
     "usage: corvanta-db create FILE|URI [--titles N] [--seed S] [--anchor dd/mm/yyyy] "
     "[--password P]\n"
     "       corvanta-db query FILE|URI [--user U] [--password P] [--] SQL\n"
-    "URI: postgresql://[user@]host[:port]/database, a database on a server; creating one logs\n"
-    "in as its user with the password in CORVANTA_PG_PASSWORD.\n"
-    "The password may also come from the environment variable CORVANTA_DB_PASSWORD.\n"
+    "URI: postgresql://[user@]host[:port]/database[?setting=value&...], a database on a\n"
+    "server, with any of libpq's settings (sslmode=verify-full&sslrootcert=FILE,\n"
+    "postgresql:///?service=NAME); creating one logs in as its user with the password in\n"
+    "CORVANTA_PG_PASSWORD.\n"
+    "The password may also come from the environment variable CORVANTA_DB_PASSWORD; on a\n"
+    "server, without one libpq looks in its password file (PGPASSFILE, ~/.pgpass).\n"
     "Arguments after -- are never options (a statement may then begin with a -- comment).\n";
 
 int usage(const QString& problem) {
@@ -233,16 +238,25 @@ int query(const QStringList& words) {
         QStringLiteral("--user"),
         qEnvironmentVariable("CORVANTA_DB_USER", QStringLiteral("GERENTE")));
     try {
+        // On a server the session is a host's (as corvanta-report's): libpq reads the URI, but
+        // never a password written into it. It outlives the connection that adopts it.
+        std::unique_ptr<hostdb::Session> session;
         db::Connection connection(QStringLiteral("corvanta-db"),
                                   hostdb::libraryDriver(hostdb::engineOf(arguments->file)));
-        // The server names roles in lower case, as it folds unquoted names.
-        connection.setParams(
-            server
-                ? QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3")
-                      .arg(arguments->file, user.trimmed().toLower(), password(*arguments))
-                : QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nEXTENSION=%4")
-                      .arg(arguments->file, user, password(*arguments), hostdb::extensionPath()));
-        connection.open();
+        if (server) {
+            session =
+                std::make_unique<hostdb::Session>(arguments->file, user, password(*arguments));
+            connection.adoptHandle(session->handle());
+        } else {
+            // One value a line of the list, whatever line breaks it holds: a user name cannot
+            // add a parameter.
+            connection.setParams(
+                QStringList{QStringLiteral("SERVER NAME=") + arguments->file,
+                            QStringLiteral("USER NAME=") + user,
+                            QStringLiteral("PASSWORD=") + password(*arguments),
+                            QStringLiteral("EXTENSION=") + hostdb::extensionPath()});
+            connection.open();
+        }
         db::Query query;
         query.setConnectionName(QStringLiteral("corvanta-db"));
         query.setSqlText(sql);
@@ -269,6 +283,8 @@ int query(const QStringList& words) {
             std::printf("%s\n", qPrintable(row.join(u'\t')));
         }
     } catch (const db::DatabaseError& e) {
+        return failure(e.message());
+    } catch (const hostdb::HostDbError& e) {
         return failure(e.message());
     }
     return 0;

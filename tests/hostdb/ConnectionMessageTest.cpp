@@ -117,6 +117,12 @@ TEST(PrintableAddress, KeepsUserHostAndDatabase) {
               "postgresql://db:5432/corv?application_name=a@b");
     EXPECT_EQ(hostdb::printableAddress("postgresql://gerente:Zq9/Wx7@db:5432/corv"),
               "postgresql://gerente:***@db:5432/corv");
+    // The client key's passphrase is a secret too.
+    EXPECT_EQ(hostdb::printableAddress(
+                  "postgresql://db/corv?sslmode=verify-full&sslpassword=Chave1&sslcert=c.crt"),
+              "postgresql://db/corv?sslmode=verify-full&sslpassword=***&sslcert=c.crt");
+    EXPECT_EQ(hostdb::printableAddress("host=db sslpassword='Cha ve' password=Ab1 dbname=corv"),
+              "host=db sslpassword=*** password=*** dbname=corv");
     EXPECT_EQ(hostdb::printableAddress("/srv/dados/host.db"), "/srv/dados/host.db");
 }
 

@@ -25,7 +25,8 @@ constexpr const char* kSearchPath = "corvanta, oracle, pg_catalog, public";
 QString databaseName(const QString& uri) {
     const QString database = detail::databaseOf(uri);
     if (database.isEmpty()) {
-        throw HostDbError(QStringLiteral("%1 names no database").arg(printableUri(uri)));
+        throw HostDbError(
+            QStringLiteral("%1 names no database, nor does its service").arg(printableUri(uri)));
     }
     return database;
 }

@@ -83,52 +83,111 @@ Result run(PGconn* connection, const QString& sql, const QVariantList& params) {
                               nullptr, values.data(), nullptr, nullptr, 0));
 }
 
-QString databaseOf(const QString& uri) {
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &error);
-    QString database;
-    if (options == nullptr) {
-        PQfreemem(error);
-        return database;
+namespace {
+
+// A connection's settings in libpq's order, where a later one wins: the defaults, which the URI
+// may change; every setting of the URI (libpq reads it, and its service when it connects) but its
+// password; then what the caller fixes. A password in the URI is never used: it would have come
+// from a command line, which other users see. The URI is known to be readable.
+class Keywords {
+public:
+    explicit Keywords(const QString& uri) {
+        add("connect_timeout", QStringLiteral("10"));
+        add("application_name", QStringLiteral("corvanta-hostdb"));
+        PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), nullptr);
+        for (PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o) {
+            if (o->val != nullptr && qstrcmp(o->keyword, "password") != 0) {
+                add(o->keyword, QString::fromUtf8(o->val));
+            }
+        }
+        PQconninfoFree(options);
     }
-    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
-        if (qstrcmp(o->keyword, "dbname") == 0 && o->val != nullptr) {
-            database = QString::fromUtf8(o->val);
+
+    void add(const char* keyword, const QString& value) {
+        if (!value.isEmpty()) {
+            keywords_.emplace_back(keyword);
+            values_.push_back(value.toUtf8());
         }
     }
-    PQconninfoFree(options);
-    return database;
+
+    PGconn* start() const { return call(PQconnectStartParams); }
+    PGconn* connect() const { return call(PQconnectdbParams); }
+
+private:
+    PGconn* call(PGconn* (*how)(const char* const*, const char* const*, int)) const {
+        std::vector<const char*> keywords;
+        std::vector<const char*> values;
+        for (size_t i = 0; i < keywords_.size(); ++i) {
+            keywords.push_back(keywords_[i].constData());
+            values.push_back(values_[i].constData());
+        }
+        keywords.push_back(nullptr);
+        values.push_back(nullptr);
+        // Every value is one setting's: none is read as a connection text of further settings.
+        return how(keywords.data(), values.data(), 0);
+    }
+
+    std::vector<QByteArray> keywords_;
+    std::vector<QByteArray> values_;
+};
+
+QString optionValue(PQconninfoOption* options, const char* keyword) {
+    for (PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o) {
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val != nullptr) {
+            return QString::fromUtf8(o->val);
+        }
+    }
+    return {};
 }
 
-PGconn* connectTo(const QString& uri, const QString& user, const QString& password,
-                  const QString& database) {
+void refuseUnreadable(const QString& uri) {
     // libpq quotes a URI it cannot read, or the part it stumbled on, password and all.
     const QString problem = db::postgresql::connectionTextProblem(uri);
     if (!problem.isEmpty()) {
         throw HostDbError(problem);
     }
-    const QByteArray uriText = uri.toUtf8();
-    const QByteArray userText = user.toUtf8();
-    const QByteArray passwordText = password.toUtf8();
-    const QByteArray databaseText = database.toUtf8();
-    std::vector<const char*> keywords = {"dbname", "client_encoding", "connect_timeout",
-                                         "application_name"};
-    std::vector<const char*> values = {uriText.constData(), "UTF8", "10", "corvanta-hostdb"};
-    if (!user.isEmpty()) {
-        keywords.push_back("user");
-        values.push_back(userText.constData());
-    }
-    if (!password.isEmpty()) {
-        keywords.push_back("password");
-        values.push_back(passwordText.constData());
-    }
+}
+
+} // namespace
+
+QString databaseOf(const QString& uri) {
+    refuseUnreadable(uri);
+    char* error = nullptr;
+    PQconninfoOption* written = PQconninfoParse(uri.toUtf8().constData(), &error);
+    PQfreemem(error);
+    const QString database = optionValue(written, "dbname");
+    PQconninfoFree(written);
     if (!database.isEmpty()) {
-        keywords.push_back("dbname");
-        values.push_back(databaseText.constData());
+        return database;
     }
-    keywords.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 1);
+    // Only libpq reads a service file (and PGSERVICE, PGDATABASE): it settles a connection's
+    // settings as the connection starts, so one is started and dropped before it sends anything.
+    // libpq takes a missing database to be the user's name; a user name no role has tells that
+    // case apart.
+    const QString noDatabase = QStringLiteral("corvanta: no database named");
+    Keywords keywords(uri);
+    keywords.add("user", noDatabase);
+    PGconn* connection = keywords.start();
+    PQconninfoOption* settled = connection != nullptr ? PQconninfo(connection) : nullptr;
+    const QString resolved = optionValue(settled, "dbname");
+    PQconninfoFree(settled);
+    const QString failure = resolved.isEmpty() ? serverMessage(connection) : QString();
+    PQfinish(connection);
+    if (!failure.isEmpty()) {
+        throw HostDbError(db::postgresql::redactedConnectionMessage(failure, uri));
+    }
+    return resolved == noDatabase ? QString() : resolved;
+}
+
+PGconn* connectTo(const QString& uri, const QString& user, const QString& password,
+                  const QString& database) {
+    refuseUnreadable(uri);
+    Keywords keywords(uri);
+    keywords.add("user", user);
+    keywords.add("password", password);
+    keywords.add("dbname", database);
+    keywords.add("client_encoding", QStringLiteral("UTF8"));
+    PGconn* connection = keywords.connect();
     if (PQstatus(connection) != CONNECTION_OK) {
         const QString message =
             db::postgresql::redactedConnectionMessage(serverMessage(connection), uri, {password});

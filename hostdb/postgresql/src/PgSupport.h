@@ -33,11 +33,14 @@ QByteArray parameterText(const QVariant& value);
 // A day number (days since 30/12/1899, the time as the fraction) as a timestamp text.
 QByteArray timestampText(double dayNumber);
 
-// Connection keywords for the URI, overriding user, password and, when not empty, the database.
+// A connection with every libpq setting of the URI (sslmode, sslrootcert, service, ...) but its
+// password, the user, password and, when not empty, the database overriding it. An empty password
+// leaves libpq to find one as it always does (PGPASSWORD, the password file).
 PGconn* connectTo(const QString& uri, const QString& user, const QString& password,
                   const QString& database = {});
 
-// The database a URI names, or an empty string.
+// The database a URI names, itself or through its service (or PGDATABASE); an empty string when
+// none does. Throws HostDbError when libpq cannot read the URI or its service.
 QString databaseOf(const QString& uri);
 
 } // namespace hostdb::pg::detail

@@ -11,8 +11,11 @@
 
 // The host database on a PostgreSQL server: the same objects and server routines as the embedded
 // one, for workstations that share one database. Addresses are postgresql:// URIs
-// (postgresql://[user@]host[:port]/database); a password never travels inside one here: it is
-// given apart and never printed. Failures throw HostDbError with the server's text.
+// (postgresql://[user@]host[:port]/database[?setting=value&...]) that libpq reads whole, so every
+// libpq setting works as in libpq's own programs: sslmode=verify-full with sslrootcert, a service
+// (postgresql:///?service=NAME), PGPASSFILE. A password never travels inside one here: it is given
+// apart (an empty one leaves libpq to find it) and never printed. Failures throw HostDbError with
+// the server's text.
 namespace hostdb::pg {
 
 // True for a postgresql:// or postgres:// URI.
@@ -22,11 +25,12 @@ bool isServerUri(const QString& text);
 // however malformed it is.
 QString printableUri(const QString& uri);
 
-// Creates the database the URI names (it must not exist), logged in as the URI's user, a
-// superuser, with superuserPassword: orafce, the schemas, tables, views and indexes, the support
-// schema CORVANTA, the server routines and the reference rows (server clock, message catalogue);
-// no users and no business data. Every connection to it searches corvanta, oracle, pg_catalog and
-// public, reads dates as DMY and uses this workstation's time zone. A failure leaves no database.
+// Creates the database the URI names, itself or through its service (it must not exist), logged
+// in as the URI's user, a superuser, with superuserPassword: orafce, the schemas, tables, views
+// and indexes, the support schema CORVANTA, the server routines and the reference rows (server
+// clock, message catalogue); no users and no business data. Every connection to it searches
+// corvanta, oracle, pg_catalog and public, reads dates as DMY and uses this workstation's time
+// zone. A failure leaves no database.
 void createDatabase(const QString& uri, const QString& superuserPassword);
 
 // createDatabase, then the demo data from the same generator as the embedded database's (the same

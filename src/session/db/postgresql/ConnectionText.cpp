@@ -29,6 +29,12 @@ qsizetype uriSchemeEnd(const QString& text) {
     return -1;
 }
 
+// The keywords whose values are secrets: the login's password and the client key's passphrase.
+bool isSecretKeyword(const QString& keyword) {
+    return keyword.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+           keyword.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0;
+}
+
 QString percentDecoded(const QString& text) {
     return QUrl::fromPercentEncoding(text.toUtf8());
 }
@@ -66,7 +72,7 @@ UserPart userPart(const QString& text, qsizetype authority) {
     return lastAt < stop ? UserPart{} : UserPart{lastAt, true};
 }
 
-// A URI's passwords: the user part's, and every password parameter of the query.
+// A URI's passwords: the user part's, and every password or sslpassword parameter of the query.
 void uriPasswords(const QString& text, qsizetype authority, std::vector<PasswordSpan>* spans) {
     const qsizetype userEnd = userPart(text, authority).end;
     qsizetype queryFrom = authority;
@@ -90,8 +96,7 @@ void uriPasswords(const QString& text, qsizetype authority, std::vector<Password
         }
         const qsizetype equals = text.indexOf(u'=', start);
         if (equals >= 0 && equals < end &&
-            percentDecoded(text.mid(start, equals - start)).trimmed().toLower() ==
-                QLatin1String("password")) {
+            isSecretKeyword(percentDecoded(text.mid(start, equals - start)).trimmed())) {
             spans->push_back(
                 {equals + 1, end, percentDecoded(text.mid(equals + 1, end - equals - 1))});
         }
@@ -99,10 +104,11 @@ void uriPasswords(const QString& text, qsizetype authority, std::vector<Password
     }
 }
 
-// The passwords of a "key=value ..." string; a quoted value may hold spaces and escaped quotes.
+// The password and sslpassword values of a "key=value ..." string; a quoted value may hold spaces
+// and escaped quotes.
 void keywordPasswords(const QString& text, std::vector<PasswordSpan>* spans) {
     static const QRegularExpression password(
-        QStringLiteral(R"((?<![\w])password\s*=\s*('(?:[^'\\]|\\.)*'?|\S*))"),
+        QStringLiteral(R"((?<![\w])(?:ssl)?password\s*=\s*('(?:[^'\\]|\\.)*'?|\S*))"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = password.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();

@@ -13,8 +13,8 @@ namespace db::postgresql {
 QString redactedConnectionMessage(const QString& message, const QString& connectionText,
                                   const QStringList& passwords = {});
 
-// connectionText without its passwords: a URI's user password and password parameter, a
-// key=value string's password. Any other text as it is.
+// connectionText without its secrets: a URI's user password and its password and sslpassword
+// parameters, a key=value string's password and sslpassword. Any other text as it is.
 QString printableConnectionText(const QString& connectionText);
 
 // Why libpq cannot take connectionText as it is written, fit to print; empty when it can or when

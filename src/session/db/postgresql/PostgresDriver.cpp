@@ -22,7 +22,8 @@ public:
         }
     }
 
-    PGconn* connect() const {
+    // expandDbname: the first dbname is a connection text whose settings take its place.
+    PGconn* connect(bool expandDbname) const {
         std::vector<const char*> keywords = keywords_;
         std::vector<const char*> values;
         for (const QByteArray& value : values_) {
@@ -30,7 +31,7 @@ public:
         }
         keywords.push_back(nullptr);
         values.push_back(nullptr);
-        return PQconnectdbParams(keywords.data(), values.data(), 1);
+        return PQconnectdbParams(keywords.data(), values.data(), expandDbname ? 1 : 0);
     }
 
 private:
@@ -86,7 +87,9 @@ std::unique_ptr<DriverConnection> PostgresDriver::open(const QStringList& params
         throw DatabaseError(problem);
     }
 
-    PGconn* connection = settings.connect();
+    // Only SERVER NAME is a connection text: a DATABASE that held "dbname=x sslmode=disable" must
+    // stay a database's name, not change how the connection is made.
+    PGconn* connection = settings.connect(!server.isEmpty());
     if (connection == nullptr) {
         throw DatabaseError(QStringLiteral("Out of memory connecting to the database server"));
     }
