@@ -286,7 +286,10 @@ void PdfWriter::writePage(const Document& document, const Page& page) {
         }
     }
     endText(text);
+    writePageObject();
+}
 
+void PdfWriter::writePageObject() {
     const int contents = file_->reserve();
     file_->writeStream(contents, "", content_);
     const int object = file_->reserve();
@@ -297,6 +300,11 @@ void PdfWriter::writePage(const Document& document, const Page& page) {
 }
 
 void PdfWriter::finish() {
+    // A file without pages is not a PDF readers open: like Qt's writer, one blank page.
+    if (pages_.empty()) {
+        content_ = pageStart_;
+        writePageObject();
+    }
     fonts_->writeAll();
     std::string resources = "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<";
     for (int face = 0; face < fonts_->faceCount(); ++face) {

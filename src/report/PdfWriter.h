@@ -40,6 +40,8 @@ private:
     void setStroke(const QColor& color);
     void endText(TextState& state);
     int imageObject(const Document& document, quint32 index);
+    // The page whose content is in content_.
+    void writePageObject();
 
     std::unique_ptr<PdfFile> file_;
     std::unique_ptr<PdfFonts> fonts_;

@@ -5,6 +5,7 @@
 
 #include "report/MemoryDataSource.h"
 #include "report/PdfOutput.h"
+#include "report/PdfWriter.h"
 #include "report/QtPdfOutput.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ QString run(const QString& program, const QStringList& arguments) {
 class PdfWriterOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"pdftotext", "pdffonts", "pdftoppm"}) {
+        for (const char* tool : {"pdftotext", "pdffonts", "pdftoppm", "pdfinfo"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         }
@@ -165,6 +166,20 @@ TEST_F(PdfWriterOutput, ThePageLooksAsQtsWriterDrewIt) {
     }
     EXPECT_GT(inked, 3000);
     EXPECT_LT(different, inked / 50) << different << " of " << inked;
+}
+
+// Readers refuse a PDF without pages: a writer given none writes one blank page, as Qt's did.
+TEST_F(PdfWriterOutput, NoPagesGiveOneBlankPage) {
+    const QString path = dir.filePath(QStringLiteral("empty.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        PdfWriter writer(file, report.pageSetup(), QStringLiteral("Vazio"));
+        writer.finish();
+    }
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\n"))))
+        << info.toStdString();
 }
 
 } // namespace
