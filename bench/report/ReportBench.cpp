@@ -1,9 +1,10 @@
 // Measures the report engine on a grouped landscape report: two group levels with sums, a
 // detail of twenty columns, page N of M. Figures: generation time, pages, display-list bytes
-// per page, peak resident memory, PDF time and, in the same run, the same pages through Qt's PDF
-// writer (the output's before), and the time of a bare loop that draws the same texts at the same
-// places into a PDF with no engine (engine / bare is the ratio to watch). With
-// CORVANTA_BENCH_PDF_DIR set, the PDFs are left in that folder to be looked at.
+// per page (held in memory, and in the page store's file), peak resident memory, PDF time and, in
+// the same run, the same pages through Qt's PDF writer (the output's before), and the time of a
+// bare loop that draws the same texts at the same places into a PDF with no engine (engine / bare
+// is the ratio to watch). With CORVANTA_BENCH_PDF_DIR set, the PDFs are left in that folder to be
+// looked at.
 
 #include "report/DisplayList.h"
 #include "report/Generator.h"
@@ -269,8 +270,11 @@ int main(int argc, char** argv) {
     std::printf("pages                     %d\n", pages);
     std::printf("generation                %.3f s (%.2f ms/page, %.2f us/row)\n", generation,
                 1000.0 * generation / pages, 1e6 * generation / rows);
-    std::printf("display list              %.1f KiB/page (%.1f MiB in all)\n",
+    std::printf("display list in memory    %.1f KiB/page (%.1f MiB in all)\n",
                 document.pageBytes() / 1024.0 / pages, document.pageBytes() / 1048576.0);
+    std::printf("display list in its file  %.1f KiB/page (%.1f MiB in all)\n",
+                document.storedPageBytes() / 1024.0 / pages,
+                document.storedPageBytes() / 1048576.0);
     std::printf(
         "resident growth           %.1f MiB (%.1f KiB/page); peak %.1f MiB before, %.1f after "
         "generation\n",

@@ -1,5 +1,8 @@
 #include "report/DisplayList.h"
 
+#include "report/PageStore.h"
+
+#include <algorithm>
 #include <limits>
 
 namespace report {
@@ -59,11 +62,81 @@ void PrimitiveList::squeeze() {
     pool_.squeeze();
 }
 
+Document::Document()
+    : store_(std::make_unique<PageStore>()) {}
+
+Document::~Document() = default;
+
+int Document::pageCount() const {
+    return store_->count();
+}
+
+void Document::addPage(const Page& page) {
+    const int index = store_->count();
+    const std::vector<Primitive>& primitives = page.primitives();
+    const auto isPlaceholder = [](const Primitive& p) {
+        return p.kind == PrimitiveKind::Text && (p.flags & TextFlag::PlaceholderMask);
+    };
+    if (std::none_of(primitives.begin(), primitives.end(), isPlaceholder)) {
+        store_->append(page);
+        return;
+    }
+    Page kept;
+    for (size_t i = 0; i < primitives.size(); ++i) {
+        const Primitive& p = primitives[i];
+        if (isPlaceholder(p))
+            placeholders_.push_back({index, quint32(i), p, page.text(p).toString()});
+        else if (p.kind == PrimitiveKind::Text)
+            kept.addText(p.x, p.y, p.w, p.h, p.style, p.flags, page.text(p));
+        else
+            kept.add(p);
+    }
+    store_->append(kept);
+}
+
+const Page& Document::page(int index) const {
+    if (index < 0 || index >= pageCount())
+        throw std::out_of_range("Document::page");
+    for (const Cached& cached : cache_) {
+        if (cached.index == index)
+            return cached.page;
+    }
+    Cached& slot = cache_[nextSlot_];
+    nextSlot_ = (nextSlot_ + 1) % cache_.size();
+    slot.index = -1;
+    slot.page = store_->read(index);
+    // The placeholders go back where they were, in order, so the list is the one generated.
+    const auto first =
+        std::lower_bound(placeholders_.begin(), placeholders_.end(), index,
+                         [](const Placeholder& p, int page) { return p.page < page; });
+    if (first != placeholders_.end() && first->page == index) {
+        std::vector<Primitive>& primitives = slot.page.mutablePrimitives();
+        QString& pool = slot.page.mutablePool();
+        for (auto it = first; it != placeholders_.end() && it->page == index; ++it) {
+            Primitive p = it->primitive;
+            p.ref = quint32(pool.size());
+            p.length = quint16(it->text.size());
+            pool.append(it->text);
+            primitives.insert(primitives.begin() +
+                                  std::min<qsizetype>(it->position, qsizetype(primitives.size())),
+                              p);
+        }
+    }
+    slot.index = index;
+    return slot.page;
+}
+
 size_t Document::pageBytes() const {
-    size_t bytes = pages_.capacity() * sizeof(Page);
-    for (const Page& page : pages_)
-        bytes += page.memoryBytes();
+    size_t bytes = store_->memoryBytes() + placeholders_.capacity() * sizeof(Placeholder);
+    for (const Placeholder& p : placeholders_)
+        bytes += size_t(p.text.capacity()) * sizeof(QChar);
+    for (const Cached& cached : cache_)
+        bytes += cached.page.memoryBytes();
     return bytes;
+}
+
+qint64 Document::storedPageBytes() const {
+    return store_->fileBytes();
 }
 
 quint16 Document::addFont(FontEntry entry) {

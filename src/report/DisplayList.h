@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -75,6 +77,7 @@ class PrimitiveList {
 public:
     const std::vector<Primitive>& primitives() const { return primitives_; }
     QStringView text(const Primitive& p) const { return QStringView(pool_).mid(p.ref, p.length); }
+    const QString& pool() const { return pool_; }
     bool isEmpty() const { return primitives_.empty(); }
     size_t memoryBytes() const {
         return primitives_.capacity() * sizeof(Primitive) +
@@ -102,13 +105,31 @@ private:
 
 using Page = PrimitiveList;
 
+class PageStore;
+
+// A page-number text still to be filled once the page count is known: kept aside from its page
+// (which is stored as soon as it is finished) and put back at its place in the page's list.
+struct Placeholder {
+    int page;
+    quint32 position; // index in the page's primitives
+    Primitive primitive;
+    QString text;
+};
+
 class Document {
 public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
     const PageSetup& pageSetup() const { return pageSetup_; }
     QSizeF paperSizeMm() const { return pageSetup_.paperSizeMm(); }
-    int pageCount() const { return static_cast<int>(pages_.size()); }
-    // index is 0-based.
-    const Page& page(int index) const { return pages_.at(static_cast<size_t>(index)); }
+    int pageCount() const;
+    // index is 0-based. Pages live in a temporary file (PageStore) and are read back when asked
+    // for; the reference stays valid while fewer than CachedPages other pages are asked for.
+    // Throws ReportError when the page cannot be read back.
+    const Page& page(int index) const;
     const FontEntry& font(quint16 index) const { return fonts_.at(index); }
     const PenEntry& pen(quint16 index) const { return pens_.at(index); }
     const QColor& color(quint16 index) const { return colors_.at(index); }
@@ -116,8 +137,12 @@ public:
     const QDateTime& generatedAt() const { return generatedAt_; }
     const QString& title() const { return title_; }
 
-    // Bytes held by the pages (primitives and texts), without the shared tables.
+    // Bytes of memory held for the pages (the store's offsets, the placeholders and the pages read
+    // back), without the shared tables; and the bytes of the pages in the store's file.
     size_t pageBytes() const;
+    qint64 storedPageBytes() const;
+
+    static constexpr int CachedPages = 4;
 
     // Building (generation only).
     void setPageSetup(const PageSetup& setup) { pageSetup_ = setup; }
@@ -127,19 +152,29 @@ public:
     quint16 penIndex(const PenEntry& pen);
     quint16 colorIndex(const QColor& color);
     quint32 imageIndex(const QImage& image);
-    void addPage(Page page) { pages_.push_back(std::move(page)); }
-    Page& mutablePage(int index) { return pages_.at(static_cast<size_t>(index)); }
+    // Stores a finished page; its page-number placeholders stay in memory until filled. Throws
+    // ReportError when the store cannot be written.
+    void addPage(const Page& page);
+    std::vector<Placeholder>& mutablePlaceholders() { return placeholders_; }
 
 private:
+    struct Cached {
+        int index = -1;
+        Page page;
+    };
+
     PageSetup pageSetup_;
     QDateTime generatedAt_;
     QString title_;
-    std::vector<Page> pages_;
-    std::vector<FontEntry> fonts_;
+    std::unique_ptr<PageStore> store_;
+    std::vector<Placeholder> placeholders_; // in page order
     std::vector<PenEntry> pens_;
+    std::vector<FontEntry> fonts_;
     std::vector<QColor> colors_;
     std::vector<QImage> images_;
     QHash<qint64, quint32> imageByKey_;
+    mutable std::array<Cached, CachedPages> cache_;
+    mutable size_t nextSlot_ = 0;
 };
 
 } // namespace report

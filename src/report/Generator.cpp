@@ -10,31 +10,20 @@ namespace {
 // Page numbers are known only once every page exists; each placeholder keeps its box and
 // alignment, so filling it (and cutting it to its box) needs one measurement and no new layout.
 void fillPageNumbers(Document& document, TextMeasurer& measurer) {
-    const int count = document.pageCount();
-    for (int index = 0; index < count; ++index) {
-        Page& page = document.mutablePage(index);
-        QString& pool = page.mutablePool();
-        bool filled = false;
-        for (Primitive& p : page.mutablePrimitives()) {
-            if (p.kind != PrimitiveKind::Text || !(p.flags & TextFlag::PlaceholderMask))
-                continue;
-            QString text = pool.mid(p.ref, p.length);
-            text.replace(QLatin1String("%1"), QString::number(index + 1));
-            if (p.flags & TextFlag::PageNOfM)
-                text.replace(QLatin1String("%2"), QString::number(count));
-            const quint8 align = p.flags & TextFlag::AlignMask;
-            const TextMeasurer::Placement placed =
-                measurer.place(p.style, text, p.x, p.w, align, !(p.flags & TextFlag::AutoSize));
-            p.x = float(placed.xMm);
-            p.w = float(placed.widthMm);
-            p.flags = align | (placed.cut ? TextFlag::Cut : 0);
-            p.ref = quint32(pool.size());
-            p.length = quint16(placed.length);
-            pool.append(QStringView(text).mid(placed.start, placed.length));
-            filled = true;
-        }
-        if (filled)
-            page.squeeze();
+    const QString count = QString::number(document.pageCount());
+    for (Placeholder& placeholder : document.mutablePlaceholders()) {
+        Primitive& p = placeholder.primitive;
+        QString text = placeholder.text;
+        text.replace(QLatin1String("%1"), QString::number(placeholder.page + 1));
+        if (p.flags & TextFlag::PageNOfM)
+            text.replace(QLatin1String("%2"), count);
+        const quint8 align = p.flags & TextFlag::AlignMask;
+        const TextMeasurer::Placement placed =
+            measurer.place(p.style, text, p.x, p.w, align, !(p.flags & TextFlag::AutoSize));
+        p.x = float(placed.xMm);
+        p.w = float(placed.widthMm);
+        p.flags = align | (placed.cut ? TextFlag::Cut : 0);
+        placeholder.text = text.mid(placed.start, placed.length);
     }
 }
 

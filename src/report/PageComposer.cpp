@@ -21,7 +21,8 @@ void PageComposer::start() {
 }
 
 void PageComposer::openPage() {
-    page_ = Page();
+    // The page is stored once finished; the next one reuses its room.
+    page_.truncate(0, 0);
     cursor_ = float(setup_.marginsMm.top());
     for (Transaction& t : transactions_)
         t.movable = false;
@@ -34,8 +35,7 @@ void PageComposer::openPage() {
 void PageComposer::newPage() {
     if (hooks_.endPage)
         hooks_.endPage();
-    page_.squeeze();
-    document_.addPage(std::move(page_));
+    document_.addPage(page_);
     if (hooks_.pageDone)
         hooks_.pageDone(document_.pageCount());
     openPage();
@@ -44,8 +44,7 @@ void PageComposer::newPage() {
 void PageComposer::finish() {
     if (hooks_.endPage)
         hooks_.endPage();
-    page_.squeeze();
-    document_.addPage(std::move(page_));
+    document_.addPage(page_);
     page_ = Page();
     if (hooks_.pageDone)
         hooks_.pageDone(document_.pageCount());

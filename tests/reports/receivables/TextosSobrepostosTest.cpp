@@ -157,18 +157,21 @@ SELECT (SELECT MAX(CODIGO_EMPRESA) FROM ZENTA_FIS__EMPRESA), 45000,
 )sql"));
     TF_ProcessarContabilizacaoInconsistencia janela;
     ASSERT_GE(janela.DS_Inconsistencia.rowCount(), 14);
-    std::shared_ptr<report::Document> documento;
-    janela.setImpressao([&](const report::Document& impresso, QWidget*) {
-        documento = std::make_shared<report::Document>(impresso);
+    // The printed document lives only while it is printed: what it holds is read meanwhile.
+    bool impresso = false;
+    std::vector<TextoPagina> textos;
+    QStringList achadas;
+    janela.setImpressao([&](const report::Document& documento, QWidget*) {
+        impresso = true;
+        textos = textosDe(documento);
+        achadas = sobreposicoes(documento);
     });
     janela.B_ImprimeClick();
-    ASSERT_NE(documento, nullptr);
-    const auto textos = textosDe(*documento);
+    ASSERT_TRUE(impresso);
     EXPECT_TRUE(std::any_of(textos.begin(), textos.end(), [](const TextoPagina& t) {
         return QStringLiteral("PV - PREVISÃO DE RECEBIMENTO").startsWith(t.texto) &&
                t.texto.startsWith(QStringLiteral("PV - PREVIS"));
     }));
-    const QStringList achadas = sobreposicoes(*documento);
     EXPECT_TRUE(achadas.isEmpty()) << achadas.size() << " overlaps, the first:\n"
                                    << achadas.mid(0, 10).join(u'\n');
 }
