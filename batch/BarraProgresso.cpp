@@ -58,6 +58,14 @@ report::GenerationResult BarraProgresso::Gera(report::Report& report,
     return report::generate(report, options);
 }
 
+bool BarraProgresso::Avanca(const QString& texto) {
+    if (ativa_ && (!ultimoDesenho_.isValid() || ultimoDesenho_.elapsed() >= kIntervaloMs)) {
+        fase_ = texto;
+        desenha(true);
+    }
+    return !continua_ || continua_();
+}
+
 bool BarraProgresso::usaGancho() const {
     return (ativa_ || continua_) && conexao_ != nullptr;
 }

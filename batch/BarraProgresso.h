@@ -16,7 +16,8 @@ class Report;
 }
 
 // The progress of a run without windows on a terminal: one line, rewritten in place, with the
-// phase ("Consultando títulos…", "Gerando páginas… 12") in the run's language and a bar that
+// phase ("Consultando títulos…", "Gerando páginas… 12", "Gravando PDF… página 3 de 12") in the
+// run's language and a bar that
 // moves while the database or the engine works. Fed by the connection's progress hook (while the
 // object lives) and by the engine's progress callback during Gera(), as the window's progress
 // dialog is.
@@ -41,6 +42,9 @@ public:
     void Fase(const QString& texto);
     // Generates the report's pages in the phase "Gerando páginas…" with the count so far.
     report::GenerationResult Gera(report::Report& report, report::GenerateOptions options = {});
+    // A step of a phase that counts (the outputs being written): shows `texto` when the line is
+    // due to be drawn and answers whether the run goes on (`continua`).
+    bool Avanca(const QString& texto);
     // Clears the line (before a message, or at the end).
     void Termina();
 

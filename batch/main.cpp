@@ -9,6 +9,7 @@
 #include "ConferenciaLinha.h"
 #include "EnvioLote.h"
 #include "ExecucaoLote.h"
+#include "GravacaoLote.h"
 #include "LimpezaSinais.h"
 #include "OpcoesLinha.h"
 #include "PrazoLote.h"
@@ -57,22 +58,6 @@ QString senha(const QString& banco) {
     if (arquivo.open(QIODevice::ReadOnly))
         return QString::fromUtf8(arquivo.readAll()).trimmed();
     return {};
-}
-
-// The pages as PDF into the output's temporary, with the system's reason when a write fails.
-void gravaPdf(const report::Document& documento, const QString& arquivo, const QString& nome) {
-    tableexport::OutputFile saida(arquivo);
-    if (!saida.openForWriting())
-        throw tableexport::ExportError(tableexport::writeFailure(nome, saida.errorString()));
-    try {
-        report::writePdf(documento, saida);
-    } catch (const report::ReportError& e) {
-        saida.finish();
-        throw tableexport::ExportError(tableexport::writeFailure(
-            nome, saida.errorString().isEmpty() ? e.message() : saida.errorString()));
-    }
-    if (!saida.finish())
-        throw tableexport::ExportError(tableexport::writeFailure(nome, saida.errorString()));
 }
 
 } // namespace
@@ -225,27 +210,12 @@ int main(int argc, char* argv[]) {
                 status = 3;
             } else {
                 envio.AnotaRelatorio(*layout, execucao.opcoes());
-                if (saidas->pede(QStringLiteral("xlsx")) || saidas->pede(QStringLiteral("csv"))) {
-                    const QList<tableexport::Sheet> planilhas =
-                        PlanilhasRelatorio(*layout, execucao.opcoes());
-                    envio.AnotaLinhas(planilhas.front().rows.size());
-                    if (saidas->pede(QStringLiteral("xlsx")))
-                        tableexport::writeXlsxFile(saidas->temporario(QStringLiteral("xlsx")),
-                                                   planilhas, saidas->nome(QStringLiteral("xlsx")));
-                    if (saidas->pede(QStringLiteral("csv")))
-                        tableexport::writeFileBytes(saidas->temporario(QStringLiteral("csv")),
-                                                    tableexport::csvText(planilhas.front()),
-                                                    saidas->nome(QStringLiteral("csv")));
-                }
-                if (saidas->pede(QStringLiteral("pdf"))) {
-                    const report::GenerationResult resultado = barra.Gera(*layout);
-                    barra.Termina();
-                    if (!resultado.document)
-                        throw db::QueryCancelled();
-                    envio.AnotaPaginas(resultado.document->pageCount());
-                    gravaPdf(*resultado.document, saidas->temporario(QStringLiteral("pdf")),
-                             saidas->nome(QStringLiteral("pdf")));
-                }
+                const GravacaoLote gravado =
+                    GravaSaidas(*layout, execucao.opcoes(), *saidas, barra);
+                if (gravado.titulos >= 0)
+                    envio.AnotaLinhas(gravado.titulos);
+                if (gravado.paginas >= 0)
+                    envio.AnotaPaginas(gravado.paginas);
                 if (prazo.esgotado())
                     throw db::QueryCancelled();
                 saidas->Conclui();

@@ -20,4 +20,11 @@ QByteArray csvText(const Sheet& sheet);
 // Throws ExportError with the system's reason.
 void writeCsv(const QString& path, const Sheet& sheet);
 
+// The same text written record by record to `file` (the temporary of `target`, emptied first),
+// for tables too large to hold: the header of `columns`, then the rows `rows` hands over.
+// `progress` (may be empty) gets the rows written so far; when it returns false WriteCancelled is
+// thrown. Throws ExportError naming `target`, with the system's reason.
+void writeCsvFile(const QString& file, const QList<Column>& columns, const RowFeed& rows,
+                  const QString& target, const WriteProgress& progress = {});
+
 } // namespace tableexport

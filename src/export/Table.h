@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <stdexcept>
 
 namespace tableexport {
@@ -29,6 +30,16 @@ struct Sheet {
     QList<Column> columns;
     QList<QVariantList> rows;
 };
+
+// Rows handed over one at a time, in order: fills `row` and returns false after the last. Lets a
+// writer take a table too large to hold in memory.
+using RowFeed = std::function<bool(QVariantList& row)>;
+
+// Called with the count of rows written so far; returning false stops the writing, which then
+// throws WriteCancelled (its file is not put in place).
+using WriteProgress = std::function<bool(qint64 rows)>;
+
+struct WriteCancelled {};
 
 // A table that cannot be written: a file or folder that cannot be created or renamed into place,
 // a sheet the format cannot hold. The message names the file and the cause.

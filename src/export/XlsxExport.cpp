@@ -20,7 +20,6 @@ namespace tableexport {
 
 namespace {
 
-constexpr qsizetype MaxRows = 1048576; // the header row included
 constexpr double MaxWidth = 60;
 // Memory that must be free before a row is handed to the writer, beyond four times its text, and
 // before the workbook is closed (its parts are written and zipped then).
@@ -55,32 +54,6 @@ template <typename T> T* created(T* object, const QString& path) {
     return object;
 }
 
-// Frees the workbook without writing anything on every way out but close(), which writes it.
-class Workbook {
-public:
-    explicit Workbook(const QByteArray& file)
-        : workbook_(workbook_new(file.constData())) {}
-    ~Workbook() {
-        if (workbook_)
-            lxw_workbook_free(workbook_);
-    }
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
-
-    lxw_workbook* get() const { return workbook_; }
-    lxw_error close() { return workbook_close(std::exchange(workbook_, nullptr)); }
-
-private:
-    lxw_workbook* workbook_;
-};
-
-struct Formats {
-    lxw_format* header;
-    lxw_format* integer;
-    lxw_format* date;
-    lxw_format* money;
-};
-
 // A text as a sheet cell holds it (see CellText.h).
 QByteArray cellString(const QString& text) {
     return detail::cutToCellLength(detail::withoutControlCharacters(text)).toUtf8();
@@ -95,97 +68,206 @@ size_t rowTextBytes(const QVariantList& row) {
     return bytes;
 }
 
-void writeSheet(lxw_workbook* workbook, const Sheet& sheet, const Formats& formats,
-                const QString& path) {
-    if (sheet.rows.size() + 1 > MaxRows)
-        fail(path, QStringLiteral("a planilha \"%1\" tem mais linhas do que o formato comporta")
-                       .arg(sheet.name));
-    const QByteArray name = sheet.name.toUtf8();
-    check(workbook_validate_sheet_name(workbook, name.constData()), path);
-    requireMemory(RowReserve, path);
-    lxw_worksheet* worksheet = created(workbook_add_worksheet(workbook, name.constData()), path);
-
-    const auto columnCount = static_cast<lxw_col_t>(sheet.columns.size());
-    QList<double> widths(sheet.columns.size(), 0);
-    for (lxw_col_t c = 0; c < columnCount; ++c) {
-        const QByteArray caption = cellString(sheet.columns[c].caption);
-        check(worksheet_write_string(worksheet, 0, c, caption.constData(), formats.header), path);
-        widths[c] = sheet.columns[c].caption.size() + 2; // room for the filter button
-    }
-
-    lxw_row_t r = 1;
-    for (const QVariantList& row : sheet.rows) {
-        requireMemory(RowReserve + 4 * rowTextBytes(row), path);
-        for (lxw_col_t c = 0; c < columnCount; ++c) {
-            const QVariant value = row.value(c);
-            const ColumnType type = sheet.columns[c].type;
-            if (detail::isEmptyCell(value))
-                continue;
-            if (detail::isTextCell(value, type)) {
-                // Every text is a string cell, which a spreadsheet shows and never evaluates.
-                const QByteArray text = cellString(detail::cellText(value, type, true));
-                widths[c] = std::max<double>(widths[c], QString::fromUtf8(text).size());
-                check(worksheet_write_string(worksheet, r, c, text.constData(), nullptr), path);
-                continue;
-            }
-            widths[c] = std::max<double>(widths[c], detail::cellText(value, type, true).size());
-            if (type == ColumnType::Date) {
-                const QDate date = detail::cellDate(value);
-                lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0.0};
-                check(worksheet_write_datetime(worksheet, r, c, &when, formats.date), path);
-            } else {
-                check(worksheet_write_number(worksheet, r, c, value.toDouble(),
-                                             type == ColumnType::Integer ? formats.integer
-                                                                         : formats.money),
-                      path);
-            }
-        }
-        ++r;
-    }
-
-    for (lxw_col_t c = 0; c < columnCount; ++c)
-        check(worksheet_set_column(worksheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr),
-              path);
-    if (columnCount > 0) {
-        worksheet_freeze_panes(worksheet, 1, 0);
-        check(worksheet_autofilter(worksheet, 0, 0, static_cast<lxw_row_t>(sheet.rows.size()),
-                                   columnCount - 1),
-              path);
-    }
-}
-
-void fillWorkbook(lxw_workbook* book, const QList<Sheet>& sheets, const QString& path) {
-    Formats formats{
-        created(workbook_add_format(book), path), created(workbook_add_format(book), path),
-        created(workbook_add_format(book), path), created(workbook_add_format(book), path)};
-    format_set_bold(formats.header);
-    format_set_num_format(formats.integer, "0");
-    format_set_num_format(formats.date, "dd/mm/yyyy");
-    format_set_num_format(formats.money, "#,##0.00");
-    for (const Sheet& sheet : sheets)
-        writeSheet(book, sheet, formats, path);
+// A sheet's name, and the names of the sheets it continues on: "Títulos (2)" ...
+QString partName(const QString& name, int part) {
+    return part == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(part);
 }
 
 } // namespace
 
-void writeXlsxFile(const QString& file, const QList<Sheet>& sheets, const QString& target) {
+// Outside the unnamed namespace: XlsxWorkbook::State holds them.
+// Frees the workbook without writing anything on every way out but close(), which writes it.
+class Workbook {
+public:
+    explicit Workbook(const QString& file)
+        : workbook_(open(QFile::encodeName(file))) {}
+    ~Workbook() {
+        if (workbook_)
+            lxw_workbook_free(workbook_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return workbook_; }
+    lxw_error close() { return workbook_close(std::exchange(workbook_, nullptr)); }
+
+private:
+    // Constant memory: each row goes to the sheet's temporary file once the next one starts, so
+    // a sheet of a million rows holds one row in memory (its texts are written in the cells).
+    static lxw_workbook* open(const QByteArray& file) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        return workbook_new_opt(file.constData(), &options);
+    }
+
+    lxw_workbook* workbook_;
+};
+
+struct Formats {
+    lxw_format* header;
+    lxw_format* integer;
+    lxw_format* date;
+    lxw_format* money;
+};
+
+struct XlsxWorkbook::State {
+    State(const QString& file, const QString& target, qsizetype sheetRows)
+        : target(target)
+        , sheetRows(sheetRows)
+        , workbook(file) {}
+
+    QString target;
+    qsizetype sheetRows;
+    Workbook workbook;
+    Formats formats{};
+
+    lxw_worksheet* beginPart(const QString& name, const QList<Column>& columns,
+                             QList<double>& widths);
+    void endPart(lxw_worksheet* worksheet, const QList<double>& widths, lxw_row_t rows);
+    void writeRow(lxw_worksheet* worksheet, lxw_row_t r, const QList<Column>& columns,
+                  const QVariantList& row, QList<double>& widths);
+};
+
+lxw_worksheet* XlsxWorkbook::State::beginPart(const QString& name, const QList<Column>& columns,
+                                              QList<double>& widths) {
+    const QByteArray utf8 = name.toUtf8();
+    check(workbook_validate_sheet_name(workbook.get(), utf8.constData()), target);
+    requireMemory(RowReserve, target);
+    lxw_worksheet* worksheet =
+        created(workbook_add_worksheet(workbook.get(), utf8.constData()), target);
+    widths = QList<double>(columns.size(), 0);
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const QByteArray caption = cellString(columns[c].caption);
+        check(
+            worksheet_write_string(worksheet, 0, lxw_col_t(c), caption.constData(), formats.header),
+            target);
+        widths[c] = columns[c].caption.size() + 2; // room for the filter button
+    }
+    return worksheet;
+}
+
+void XlsxWorkbook::State::writeRow(lxw_worksheet* worksheet, lxw_row_t r,
+                                   const QList<Column>& columns, const QVariantList& row,
+                                   QList<double>& widths) {
+    requireMemory(RowReserve + 4 * rowTextBytes(row), target);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const auto c = lxw_col_t(i);
+        const QVariant value = row.value(i);
+        const ColumnType type = columns[i].type;
+        if (detail::isEmptyCell(value))
+            continue;
+        if (detail::isTextCell(value, type)) {
+            // Every text is a string cell, which a spreadsheet shows and never evaluates.
+            const QByteArray text = cellString(detail::cellText(value, type, true));
+            widths[i] = std::max<double>(widths[i], QString::fromUtf8(text).size());
+            check(worksheet_write_string(worksheet, r, c, text.constData(), nullptr), target);
+            continue;
+        }
+        widths[i] = std::max<double>(widths[i], detail::cellText(value, type, true).size());
+        if (type == ColumnType::Date) {
+            const QDate date = detail::cellDate(value);
+            lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0.0};
+            check(worksheet_write_datetime(worksheet, r, c, &when, formats.date), target);
+        } else {
+            check(worksheet_write_number(worksheet, r, c, value.toDouble(),
+                                         type == ColumnType::Integer ? formats.integer
+                                                                     : formats.money),
+                  target);
+        }
+    }
+}
+
+void XlsxWorkbook::State::endPart(lxw_worksheet* worksheet, const QList<double>& widths,
+                                  lxw_row_t rows) {
+    const auto columnCount = lxw_col_t(widths.size());
+    for (lxw_col_t c = 0; c < columnCount; ++c)
+        check(worksheet_set_column(worksheet, c, c, std::min(widths[c] + 1, MaxWidth), nullptr),
+              target);
+    if (columnCount > 0) {
+        worksheet_freeze_panes(worksheet, 1, 0);
+        check(worksheet_autofilter(worksheet, 0, 0, rows, columnCount - 1), target);
+    }
+}
+
+XlsxWorkbook::XlsxWorkbook(const QString& file, const QString& target, qsizetype sheetRows) {
     try {
         requireMemory(RowReserve, target);
-        Workbook workbook(QFile::encodeName(file));
-        fillWorkbook(created(workbook.get(), target), sheets, target);
-        requireMemory(CloseReserve, target);
-        errno = 0;
-        const lxw_error closed = workbook.close();
-        const int reason = errno;
-        if (closed != LXW_NO_ERROR && reason != 0 && closed != LXW_ERROR_MEMORY_MALLOC_FAILED) {
-            // The writer's own text says which step failed; the system's says why.
-            fail(target, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(lxw_strerror(closed)),
-                                                       systemReason(reason)));
-        }
-        check(closed, target);
+        state_ = std::make_unique<State>(file, target, std::max<qsizetype>(sheetRows, 2));
+        lxw_workbook* book = created(state_->workbook.get(), target);
+        Formats& formats = state_->formats;
+        formats = {
+            created(workbook_add_format(book), target), created(workbook_add_format(book), target),
+            created(workbook_add_format(book), target), created(workbook_add_format(book), target)};
+        format_set_bold(formats.header);
+        format_set_num_format(formats.integer, "0");
+        format_set_num_format(formats.date, "dd/mm/yyyy");
+        format_set_num_format(formats.money, "#,##0.00");
     } catch (const std::bad_alloc&) {
         fail(target, systemReason(ENOMEM));
     }
+}
+
+XlsxWorkbook::~XlsxWorkbook() = default;
+
+void XlsxWorkbook::addSheet(const QString& name, const QList<Column>& columns, const RowFeed& rows,
+                            const WriteProgress& progress) {
+    State& s = *state_;
+    try {
+        QList<double> widths;
+        int part = 1;
+        lxw_worksheet* worksheet = s.beginPart(name, columns, widths);
+        lxw_row_t r = 0; // the last row written on this sheet
+        qint64 written = 0;
+        QVariantList row;
+        while (rows(row)) {
+            if (qsizetype(r) + 1 >= s.sheetRows) {
+                s.endPart(worksheet, widths, r);
+                worksheet = s.beginPart(partName(name, ++part), columns, widths);
+                r = 0;
+            }
+            s.writeRow(worksheet, ++r, columns, row, widths);
+            if (progress && !progress(++written))
+                throw WriteCancelled();
+        }
+        s.endPart(worksheet, widths, r);
+    } catch (const std::bad_alloc&) {
+        fail(s.target, systemReason(ENOMEM));
+    }
+}
+
+void XlsxWorkbook::addSheet(const Sheet& sheet) {
+    qsizetype next = 0;
+    addSheet(sheet.name, sheet.columns, [&](QVariantList& row) {
+        if (next >= sheet.rows.size())
+            return false;
+        row = sheet.rows.at(next++);
+        return true;
+    });
+}
+
+void XlsxWorkbook::close() {
+    State& s = *state_;
+    try {
+        requireMemory(CloseReserve, s.target);
+        errno = 0;
+        const lxw_error closed = s.workbook.close();
+        const int reason = errno;
+        if (closed != LXW_NO_ERROR && reason != 0 && closed != LXW_ERROR_MEMORY_MALLOC_FAILED) {
+            // The writer's own text says which step failed; the system's says why.
+            fail(s.target, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(lxw_strerror(closed)),
+                                                         systemReason(reason)));
+        }
+        check(closed, s.target);
+    } catch (const std::bad_alloc&) {
+        fail(s.target, systemReason(ENOMEM));
+    }
+}
+
+void writeXlsxFile(const QString& file, const QList<Sheet>& sheets, const QString& target) {
+    XlsxWorkbook workbook(file, target);
+    for (const Sheet& sheet : sheets)
+        workbook.addSheet(sheet);
+    workbook.close();
 }
 
 void writeXlsx(const QString& path, const QList<Sheet>& sheets) {

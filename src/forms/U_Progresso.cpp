@@ -83,6 +83,14 @@ bool TF_Progresso::Passo() {
     return !cancelado_;
 }
 
+bool TF_Progresso::Avanca(const QString& texto) {
+    if (!ativo_)
+        Fase(texto);
+    else if (!ultimaRodada_.isValid() || ultimaRodada_.elapsed() >= ajustes_.pinturaMs)
+        setLabelText(texto);
+    return Passo();
+}
+
 report::GenerationResult TF_Progresso::Gera(report::Report& report,
                                             report::GenerateOptions options) {
     const QString texto = i18n::progressText(i18n::ProgressText::GeneratingPages, Lingua());

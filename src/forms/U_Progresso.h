@@ -59,6 +59,10 @@ public:
     // document marked cancelled. The showing ends with the generation, also when it fails.
     report::GenerationResult Gera(report::Report& report, report::GenerateOptions options = {});
 
+    // A step of a phase that counts (a file being written): shows `texto` and makes one tick;
+    // false once the run is cancelled.
+    bool Avanca(const QString& texto);
+
     // One tick of the run; false once it is cancelled.
     bool Passo();
     bool Cancelado() const { return cancelado_; }

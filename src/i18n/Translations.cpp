@@ -72,9 +72,15 @@ const TranslationTable& progressoTranslations() {
 
 QString progressText(ProgressText text, int language) {
     // In ProgressText order.
-    static const std::array<Texts, 2> table{
+    static const std::array<Texts, 6> table{
         texts("Consultando títulos…", "Consultando títulos…", "Querying titles…"),
         texts("Gerando páginas… %1", "Generando páginas… %1", "Generating pages… %1"),
+        texts("Lendo títulos… %1", "Leyendo títulos… %1", "Reading titles… %1"),
+        texts("Gravando planilha… %1 títulos", "Grabando planilla… %1 títulos",
+              "Writing spreadsheet… %1 titles"),
+        texts("Gravando CSV… %1 títulos", "Grabando CSV… %1 títulos", "Writing CSV… %1 titles"),
+        texts("Gravando PDF… página %1 de %2", "Grabando PDF… página %1 de %2",
+              "Writing PDF… page %1 of %2"),
     };
     return table[static_cast<std::size_t>(text)][static_cast<std::size_t>(languageIndex(language))];
 }

@@ -19,6 +19,10 @@ const TranslationTable& progressoTranslations();
 enum class ProgressText {
     QueryingTitles,  // "Consultando títulos…"
     GeneratingPages, // "Gerando páginas… %1", %1 the pages made so far
+    ReadingTitles,   // "Lendo títulos… %1", %1 the titles read so far
+    WritingXlsx,     // "Gravando planilha… %1 títulos", %1 the titles written so far
+    WritingCsv,      // "Gravando CSV… %1 títulos"
+    WritingPdf,      // "Gravando PDF… página %1 de %2"
 };
 
 // The text in the language (Portuguese for a number outside 1..3).

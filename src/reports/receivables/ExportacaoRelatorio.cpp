@@ -5,6 +5,10 @@
 #include "report/Group.h"
 #include "report/Report.h"
 
+#include "export/CsvExport.h"
+#include "export/RowSpool.h"
+#include "export/XlsxExport.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -83,31 +87,44 @@ bool ehNumero(const QVariant& v) {
 }
 
 // A column's type from its display format and the values it holds: dates stay dates, amounts
-// shown with decimals are money, other numbers are codes.
-ColumnType tipoColuna(const Campo& campo, const QList<QVariantList>& linhas, qsizetype indice) {
-    bool datas = true;
-    bool numeros = true;
-    bool inteiros = true;
-    bool algum = false;
-    for (const QVariantList& linha : linhas) {
-        const QVariant& v = linha.at(indice);
+// shown with decimals are money, other numbers are codes. Told every value, in any order.
+class TipoColuna {
+public:
+    void observa(const QVariant& v) {
         if (v.isNull() || !v.isValid())
-            continue;
-        algum = true;
+            return;
+        algum_ = true;
         const bool data = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-        datas = datas && data;
-        numeros = numeros && ehNumero(v);
-        inteiros = inteiros && ehNumero(v) && v.toDouble() == std::trunc(v.toDouble());
+        datas_ = datas_ && data;
+        numeros_ = numeros_ && ehNumero(v);
+        inteiros_ = inteiros_ && ehNumero(v) && v.toDouble() == std::trunc(v.toDouble());
     }
-    if (campo.formato.contains(QLatin1String("0.00")))
-        return ColumnType::Money;
-    if (!algum)
-        return campo.formato.contains(QLatin1String("yyyy")) ? ColumnType::Date : ColumnType::Text;
-    if (datas)
-        return ColumnType::Date;
-    if (numeros)
-        return inteiros ? ColumnType::Integer : ColumnType::Money;
-    return ColumnType::Text;
+
+    ColumnType tipo(const Campo& campo) const {
+        if (campo.formato.contains(QLatin1String("0.00")))
+            return ColumnType::Money;
+        if (!algum_)
+            return campo.formato.contains(QLatin1String("yyyy")) ? ColumnType::Date
+                                                                 : ColumnType::Text;
+        if (datas_)
+            return ColumnType::Date;
+        if (numeros_)
+            return inteiros_ ? ColumnType::Integer : ColumnType::Money;
+        return ColumnType::Text;
+    }
+
+private:
+    bool datas_ = true;
+    bool numeros_ = true;
+    bool inteiros_ = true;
+    bool algum_ = false;
+};
+
+ColumnType tipoColuna(const Campo& campo, const QList<QVariantList>& linhas, qsizetype indice) {
+    TipoColuna tipo;
+    for (const QVariantList& linha : linhas)
+        tipo.observa(linha.at(indice));
+    return tipo.tipo(campo);
 }
 
 Sheet planilha(const QString& nome, const QList<Campo>& campos, report::DataSource& fonte) {
@@ -146,6 +163,35 @@ const report::SubReport* resumoGeral(const report::Report& layout) {
     return nullptr;
 }
 
+// The simple layouts' summary: the "Total Geral" line of the summary band, summed over the titles.
+Sheet resumoSimples(const report::Report& layout, const QList<Column>& colunas,
+                    const tableexport::RowFeed& linhas) {
+    Sheet sheet{QStringLiteral("Resumo"), {{QString(), ColumnType::Text}}, {{}}};
+    sheet.rows[0].push_back(QStringLiteral("Total Geral"));
+    QList<qsizetype> somadas;
+    for (const auto& componente : layout.summary().components()) {
+        if (componente->kind() != report::Component::Kind::SumValue)
+            continue;
+        const auto* soma = static_cast<const report::SumValue*>(componente.get());
+        const QString legenda = legendaDaColuna(layout, soma->geometry());
+        const auto coluna = std::find_if(colunas.begin(), colunas.end(),
+                                         [&](const Column& c) { return c.caption == legenda; });
+        if (coluna == colunas.end())
+            continue;
+        somadas.push_back(coluna - colunas.begin());
+        sheet.columns.push_back({legenda, ColumnType::Money});
+    }
+    QList<double> totais(somadas.size(), 0);
+    QVariantList linha;
+    while (linhas(linha)) {
+        for (qsizetype k = 0; k < somadas.size(); ++k)
+            totais[k] += linha.at(somadas[k]).toDouble();
+    }
+    for (const double total : totais)
+        sheet.rows[0].push_back(total);
+    return sheet;
+}
+
 } // namespace
 
 Sheet PlanilhaTitulos(report::Report& layout) {
@@ -180,27 +226,14 @@ Sheet PlanilhaResumo(report::Report& layout) {
         return sheet;
     }
 
-    // The simple layouts: the "Total Geral" line of the summary band, summed over the titles.
     const Sheet titulos = PlanilhaTitulos(layout);
-    Sheet sheet{QStringLiteral("Resumo"), {{QString(), ColumnType::Text}}, {{}}};
-    sheet.rows[0].push_back(QStringLiteral("Total Geral"));
-    for (const auto& componente : layout.summary().components()) {
-        if (componente->kind() != report::Component::Kind::SumValue)
-            continue;
-        const auto* soma = static_cast<const report::SumValue*>(componente.get());
-        const QString legenda = legendaDaColuna(layout, soma->geometry());
-        const auto coluna = std::find_if(titulos.columns.begin(), titulos.columns.end(),
-                                         [&](const Column& c) { return c.caption == legenda; });
-        if (coluna == titulos.columns.end())
-            continue;
-        const qsizetype i = coluna - titulos.columns.begin();
-        double total = 0;
-        for (const QVariantList& linha : titulos.rows)
-            total += linha.at(i).toDouble();
-        sheet.columns.push_back({legenda, ColumnType::Money});
-        sheet.rows[0].push_back(total);
-    }
-    return sheet;
+    qsizetype proxima = 0;
+    return resumoSimples(layout, titulos.columns, [&](QVariantList& linha) {
+        if (proxima >= titulos.rows.size())
+            return false;
+        linha = titulos.rows.at(proxima++);
+        return true;
+    });
 }
 
 Sheet PlanilhaFiltros(const OpcoesLayouts& opcoes, const QString& objetoCusto) {
@@ -245,4 +278,72 @@ QList<Sheet> PlanilhasRelatorio(report::Report& layout, const OpcoesLayouts& opc
             objetoCusto = fonte->value(i).toString();
     }
     return {std::move(titulos), PlanilhaResumo(layout), PlanilhaFiltros(opcoes, objetoCusto)};
+}
+
+qint64 GravaPlanilhas(report::Report& layout, const OpcoesLayouts& opcoes,
+                      const SaidasPlanilha& saidas, const ProgressoPlanilha& progresso) {
+    const auto avisa = [&](FasePlanilha fase, qint64 linhas) {
+        if (progresso && !progresso(fase, linhas))
+            throw tableexport::WriteCancelled();
+    };
+    QList<Campo> campos;
+    for (const auto& grupo : layout.groups())
+        camposCabecalho(grupo->header(), campos);
+    campos += camposDetalhe(layout);
+
+    report::DataSource& fonte = *layout.dataSource();
+    if (!fonte.isOpen())
+        fonte.open();
+    else
+        fonte.first();
+    QList<int> indices;
+    for (const Campo& campo : campos)
+        indices.push_back(fonte.indexOf(campo.coluna));
+    // The cost object filter text is a column of every row (P_OBJETO_CUSTO).
+    const int indiceObjetoCusto = fonte.indexOf(QStringLiteral("P_OBJETO_CUSTO"));
+    QString objetoCusto;
+    std::vector<TipoColuna> tipos(size_t(campos.size()));
+    tableexport::RowSpool titulos;
+    QVariantList linha;
+    avisa(FasePlanilha::LendoTitulos, 0);
+    for (; !fonte.eof(); fonte.next()) {
+        if (titulos.rowCount() == 0 && indiceObjetoCusto >= 0)
+            objetoCusto = fonte.value(indiceObjetoCusto).toString();
+        linha.clear();
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            linha.push_back(indices[i] < 0 ? QVariant() : fonte.value(indices[i]));
+            tipos[size_t(i)].observa(linha.back());
+        }
+        titulos.append(linha);
+        avisa(FasePlanilha::LendoTitulos, titulos.rowCount());
+    }
+    QList<Column> colunas;
+    for (qsizetype i = 0; i < campos.size(); ++i)
+        colunas.push_back({campos[i].legenda, tipos[size_t(i)].tipo(campos[i])});
+
+    const auto leitura = [&titulos]() {
+        auto leitor = std::make_shared<tableexport::RowSpool::Reader>(titulos);
+        return [leitor](QVariantList& proxima) { return leitor->next(proxima); };
+    };
+    const auto progressoDe = [&](FasePlanilha fase) {
+        return [&avisa, fase](qint64 linhas) {
+            avisa(fase, linhas);
+            return true;
+        };
+    };
+    if (!saidas.xlsx.isEmpty()) {
+        tableexport::XlsxWorkbook livro(saidas.xlsx, saidas.nomeXlsx, saidas.linhasPorPlanilha);
+        livro.addSheet(QStringLiteral("Títulos"), colunas, leitura(),
+                       progressoDe(FasePlanilha::GravandoXlsx));
+        if (resumoGeral(layout) != nullptr)
+            livro.addSheet(PlanilhaResumo(layout));
+        else
+            livro.addSheet(resumoSimples(layout, colunas, leitura()));
+        livro.addSheet(PlanilhaFiltros(opcoes, objetoCusto));
+        livro.close();
+    }
+    if (!saidas.csv.isEmpty())
+        tableexport::writeCsvFile(saidas.csv, colunas, leitura(), saidas.nomeCsv,
+                                  progressoDe(FasePlanilha::GravandoCsv));
+    return titulos.rowCount();
 }

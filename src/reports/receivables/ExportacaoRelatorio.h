@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace report {
 class Report;
 }
@@ -23,6 +25,30 @@ class Report;
 // The titles source is opened when closed and left on its first row; the general summary source
 // is closed again, as the report's own run closes it.
 QList<tableexport::Sheet> PlanilhasRelatorio(report::Report& layout, const OpcoesLayouts& opcoes);
+
+// The spreadsheet outputs of a run without the titles held in memory: the titles are read once
+// from the layout's source into a temporary file (tableexport::RowSpool), their columns typed from
+// every row as PlanilhasRelatorio types them, and written from there, the workbook in constant
+// memory. `xlsx` and `csv` are files their caller made and renames (either may be empty: not
+// asked for); `nomeXlsx` and `nomeCsv` name them in messages. More titles than a sheet holds
+// (`linhasPorPlanilha`, the header row included) continue on "Títulos (2)" and so on.
+struct SaidasPlanilha {
+    QString xlsx;
+    QString nomeXlsx;
+    QString csv;
+    QString nomeCsv;
+    qsizetype linhasPorPlanilha = 1048576;
+};
+
+enum class FasePlanilha { LendoTitulos, GravandoXlsx, GravandoCsv };
+
+// Told the phase and the titles read or written so far; false stops the run
+// (tableexport::WriteCancelled).
+using ProgressoPlanilha = std::function<bool(FasePlanilha fase, qint64 linhas)>;
+
+// Returns the count of titles. Throws tableexport::ExportError.
+qint64 GravaPlanilhas(report::Report& layout, const OpcoesLayouts& opcoes,
+                      const SaidasPlanilha& saidas, const ProgressoPlanilha& progresso = {});
 
 tableexport::Sheet PlanilhaTitulos(report::Report& layout);
 tableexport::Sheet PlanilhaResumo(report::Report& layout);

@@ -8,6 +8,7 @@
 #include "controls/NumEdit.h"
 #include "errors/ExceptionHandling.h"
 #include "export/CsvExport.h"
+#include "export/ReplaceFile.h"
 #include "export/XlsxExport.h"
 #include "forms/EnvioEmail.h"
 #include "forms/EscolhaArquivo.h"
@@ -55,11 +56,28 @@ LibraryError NaoGravado(const QString& arquivo, const QString& causa, int lingua
                             .arg(QDir::toNativeSeparators(arquivo), causa));
 }
 
-void GravaPdf(const report::Document& documento, const QString& arquivo, int lingua) {
+// The pages written in the phase "Gravando PDF… página 3 de 12" of `progresso` (may be null); a
+// cancellation there is the run's (db::QueryCancelled) and puts no file in place.
+void GravaPdf(const report::Document& documento, const QString& arquivo, int lingua,
+              TF_Progresso* progresso) {
+    report::PageProgress passo;
+    if (progresso != nullptr) {
+        const QString texto = i18n::progressText(i18n::ProgressText::WritingPdf, lingua);
+        const QString total = QString::number(documento.pageCount());
+        passo = [progresso, texto, total](int paginas) {
+            return progresso->Avanca(texto.arg(paginas).arg(total));
+        };
+    }
+    const auto termina = qScopeGuard([progresso] {
+        if (progresso != nullptr)
+            progresso->Termina();
+    });
     try {
-        report::writePdf(documento, arquivo);
+        report::writePdf(documento, arquivo, passo);
     } catch (const report::PdfWriteError& falha) {
         throw NaoGravado(arquivo, falha.cause(), lingua);
+    } catch (const report::OutputCancelled&) {
+        throw db::QueryCancelled();
     }
 }
 
@@ -222,18 +240,36 @@ void TF_RTituloReceberAberto::Grava(report::Report& layout, const QString& arqui
     const QString sufixo = QFileInfo(arquivo).suffix().toLower();
     if (sufixo == QLatin1String("pdf")) {
         if (const auto documento = Paginas(layout))
-            GravaPdf(*documento, arquivo, Lingua());
+            GravaPdf(*documento, arquivo, Lingua(), progresso_);
         return;
     }
+    const int lingua = Lingua();
+    const bool planilha = sufixo == QLatin1String("xlsx");
+    const QString textos[] = {i18n::progressText(i18n::ProgressText::ReadingTitles, lingua),
+                              i18n::progressText(i18n::ProgressText::WritingXlsx, lingua),
+                              i18n::progressText(i18n::ProgressText::WritingCsv, lingua)};
+    TF_Progresso* progresso = progresso_;
+    const auto termina = qScopeGuard([progresso] {
+        if (progresso != nullptr)
+            progresso->Termina();
+    });
     try {
-        const QList<tableexport::Sheet> planilhas =
-            PlanilhasRelatorio(layout, Execucao->layouts().opcoes());
-        if (sufixo == QLatin1String("xlsx"))
-            tableexport::writeXlsx(arquivo, planilhas);
-        else
-            tableexport::writeCsv(arquivo, planilhas.front());
+        // The titles go through a temporary file, never all in memory, and the file asked for
+        // appears only once complete.
+        tableexport::writeThroughTemporary(arquivo, [&](const QString& temporario) {
+            SaidasPlanilha saidas;
+            (planilha ? saidas.xlsx : saidas.csv) = temporario;
+            (planilha ? saidas.nomeXlsx : saidas.nomeCsv) = arquivo;
+            GravaPlanilhas(layout, Execucao->layouts().opcoes(), saidas,
+                           [&](FasePlanilha fase, qint64 linhas) {
+                               return progresso == nullptr ||
+                                      progresso->Avanca(textos[int(fase)].arg(linhas));
+                           });
+        });
     } catch (const tableexport::ExportError& falha) {
-        throw NaoGravado(arquivo, falha.message(), Lingua());
+        throw NaoGravado(arquivo, falha.message(), lingua);
+    } catch (const tableexport::WriteCancelled&) {
+        throw db::QueryCancelled();
     }
 }
 
@@ -249,7 +285,7 @@ void TF_RTituloReceberAberto::Envia(report::Report& layout) {
         pasta.filePath(QFileInfo(NomeProposto(layout, QStringLiteral("pdf"))).fileName());
     if (!pasta.isValid())
         throw NaoGravado(anexo, pasta.errorString(), lingua);
-    GravaPdf(*documento, anexo, lingua);
+    GravaPdf(*documento, anexo, lingua, progresso_);
     QString falha;
     if (EntregaAoEmail(anexo, layout.documentName(), lingua, &falha)) {
         pasta.setAutoRemove(false);
@@ -267,5 +303,5 @@ void TF_RTituloReceberAberto::Envia(report::Report& layout) {
                              NomeProposto(layout, QStringLiteral("pdf")),
                              {Tipo(i18n::OutputText::PdfFilter, "pdf", lingua)});
     if (!arquivo.isEmpty())
-        GravaPdf(*documento, arquivo, lingua);
+        GravaPdf(*documento, arquivo, lingua, progresso_);
 }
