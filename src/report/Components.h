@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace report {
@@ -30,7 +32,8 @@ public:
         FilledRect,
         CheckBox,
         Image,
-        SubReport
+        SubReport,
+        BarChart
     };
 
     Component(Kind kind, const QRectF& geometryMm)
@@ -241,6 +244,36 @@ public:
 
 private:
     QImage image_;
+};
+
+// A column chart in its box, laid out into the engine's own primitives (filled bars, rules and
+// texts), so it is vector and the same on screen, printer and PDF. The categories run along the
+// bottom, each series' bars side by side within a category in the series' colour, each bar with
+// its value above it (through the value format, see formatValue). The value axis starts at 0 and
+// ends at a round value at or above the largest one, with its scale on the left and light rules
+// across; negative values draw no bar. A legend of the series' names runs along the top when a
+// series has a name. Texts are in the component's font, cut to their room.
+class BarChart : public TextComponent {
+public:
+    struct Series {
+        QString name;
+        QColor color;
+        QList<double> values; // one per category; missing ones count as 0
+    };
+
+    explicit BarChart(const QRectF& geometryMm)
+        : TextComponent(Kind::BarChart, geometryMm) {}
+    const QStringList& categories() const { return categories_; }
+    void setCategories(const QStringList& categories) { categories_ = categories; }
+    const QList<Series>& series() const { return series_; }
+    void setSeries(const QList<Series>& series) { series_ = series; }
+    const QString& valueFormat() const { return valueFormat_; }
+    void setValueFormat(const QString& format) { valueFormat_ = format; }
+
+private:
+    QStringList categories_;
+    QList<Series> series_;
+    QString valueFormat_;
 };
 
 // A child report printed inside a band of its parent, from its own data source: its title band,

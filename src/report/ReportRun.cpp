@@ -1,5 +1,6 @@
 #include "report/ReportRun.h"
 
+#include "report/BarChartLayout.h"
 #include "report/PageComposer.h"
 #include "report/Report.h"
 #include "report/ReportError.h"
@@ -587,6 +588,12 @@ Fragment ReportRun::measure(Band& band, const Row& row) {
         }
         case Component::Kind::SubReport:
             break;
+        case Component::Kind::BarChart: {
+            const auto& chart = static_cast<const BarChart&>(c);
+            layoutBarChart(chart, shift, fragment.list, context_.document, context_.measurer,
+                           fontFor(chart), context_.format);
+            break;
+        }
         }
     }
     if (band.canGrow() && !candidates.empty())

@@ -204,6 +204,12 @@ struct LayoutsRelatorio::Layout {
     SubReport* resumoGrupo = nullptr;
     SubReport* resumoGeral = nullptr;
     SubReport* cotacoes = nullptr;
+    // The ageing summary: the group footer's line per index and the section at the end.
+    SubReport* faixasGrupo = nullptr;
+    std::vector<Label*> legendasFaixasGrupo;   // the bands' captions, then "Total"
+    std::vector<DataText*> valoresFaixasGrupo; // the bands' amounts, then the total
+    SubReport* faixasFinal = nullptr;
+    BarChart* graficoFaixas = nullptr;
 };
 
 namespace {
@@ -390,11 +396,125 @@ void linhaIndices(Layout& l, Report& filho, qreal pontosTexto, qreal pontosValor
     }
 }
 
+constexpr int kFaixasMaximas = kMaximoLimitesFaixas + 2;
+constexpr qreal kInicioFaixasGrupo = 40.0;
+constexpr qreal kLarguraFaixaGrupo = 21.0;
+const QColor kCorBarras(0x3A, 0x6E, 0xA5);
+
+QStringList colunasFaixasGrupo() {
+    QStringList colunas{QStringLiteral("INDICE")};
+    for (int i = 0; i < kFaixasMaximas; ++i)
+        colunas << QStringLiteral("FAIXA_%1").arg(i);
+    colunas << QStringLiteral("TOTAL");
+    return colunas;
+}
+
+QStringList colunasFaixasFinal() {
+    return {QStringLiteral("CODIGO_INDICE"),
+            QStringLiteral("INDICE"),
+            QStringLiteral("FAIXA"),
+            QStringLiteral("VALOR_PENDENTE"),
+            QStringLiteral("VALOR_ATUALIZADO"),
+            QStringLiteral("TITULOS"),
+            QStringLiteral("PERCENTUAL")};
+}
+
+// Under the group's own footer lines: "Faixas de Atraso" over the bands' captions, then a line per
+// index with the pending amount of each band and the total. Hidden until a run asks for it.
+void montaFaixasGrupo(Layout& l, Band& rodape, qreal largura, DataSource* origem) {
+    l.faixasGrupo = rodape.add<SubReport>(QRectF(0, rodape.height(), largura, 0));
+    l.faixasGrupo->setVisible(false);
+    Report& filho = l.faixasGrupo->report();
+    filho.setName(QStringLiteral("ppFaixasGrupo"));
+    filho.setDataSource(origem, true);
+    Band& t = filho.title();
+    t.setHeight(3.2);
+    t.add<Line>(QRectF(3.2, 0.3, largura - 3.2, 0))->setColor(QColor(0x99, 0x99, 0x99));
+    rotulo(t, QRectF(3.2, 0.5, 34.0, 2.6), QStringLiteral("Faixas de Atraso"),
+           fonte(5, true, true));
+    Band& d = filho.detail();
+    d.setHeight(2.6);
+    texto(d.add<DataText>(QRectF(3.2, 0, 34.0, 2.6), "INDICE"), fonte(5, true), Qt::AlignLeft);
+    for (int i = 0; i <= kFaixasMaximas; ++i) {
+        const QRectF caixa(kInicioFaixasGrupo + kLarguraFaixaGrupo * i, 0.5, kLarguraFaixaGrupo,
+                           2.6);
+        l.legendasFaixasGrupo.push_back(rotulo(t, caixa, {}, fonte(5, true), Qt::AlignRight));
+        const QString coluna =
+            i < kFaixasMaximas ? QStringLiteral("FAIXA_%1").arg(i) : QStringLiteral("TOTAL");
+        l.valoresFaixasGrupo.push_back(texto(
+            d.add<DataText>(caixa.translated(0, -0.5), coluna, kNumero), fonte(5), Qt::AlignRight));
+    }
+}
+
+// "Resumo por Faixa de Atraso": per index its bands (pending, updated, titles, share of the
+// pending total), the total, and a chart of the pending amount per band.
+void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* origem) {
+    l.faixasFinal = sumario.add<SubReport>(QRectF(0, sumario.height(), largura, 0));
+    l.faixasFinal->setVisible(false);
+    Report& filho = l.faixasFinal->report();
+    filho.setName(QStringLiteral("ppFaixasAtraso"));
+    filho.setDataSource(origem, true);
+    Band& t = filho.title();
+    t.setHeight(7.0);
+    t.add<Line>(QRectF(0, 1.0, largura, 0));
+    rotulo(t, QRectF(3.2, 2.0, 120.0, 4.0), QStringLiteral("Resumo por Faixa de Atraso"),
+           fonte(9, true, true));
+
+    Group& indice = filho.addGroup(QStringLiteral("CODIGO_INDICE"));
+    indice.setKeepTogether(true);
+    const FontSpec legenda = fonte(7, true);
+    const FontSpec valor = fonte(7);
+    struct Coluna {
+        const char* titulo;
+        const char* campo;
+        QString formato;
+        qreal esquerda;
+        qreal largura;
+        Qt::Alignment alinhamento;
+    };
+    const Coluna colunas[] = {
+        {"Faixa", "FAIXA", {}, 3.2, 34.0, Qt::AlignLeft},
+        {"Pendente", "VALOR_PENDENTE", kNumero, 38.0, 30.0, Qt::AlignRight},
+        {"Atualizado", "VALOR_ATUALIZADO", kNumero, 69.0, 30.0, Qt::AlignRight},
+        {"Títulos", "TITULOS", QStringLiteral("#,0"), 100.0, 16.0, Qt::AlignRight},
+        {"% do Total", "PERCENTUAL", QStringLiteral("0.00"), 117.0, 18.0, Qt::AlignRight},
+    };
+    constexpr qreal fimTabela = 135.0;
+    Band& cab = indice.header();
+    cab.setHeight(8.0);
+    rotulo(cab, QRectF(3.2, 0.8, 12.0, 3.2), QStringLiteral("Índice:"), legenda);
+    texto(cab.add<DataText>(QRectF(15.5, 0.8, 120.0, 3.2), "INDICE"), legenda, Qt::AlignLeft);
+    Band& d = filho.detail();
+    d.setHeight(3.0);
+    Band& rod = indice.footer();
+    rod.add<Line>(QRectF(3.2, 0.2, fimTabela - 3.2, 0));
+    rotulo(rod, QRectF(3.2, 0.6, 34.0, 3.2), QStringLiteral("Total"), legenda);
+    for (const Coluna& c : colunas) {
+        rotulo(cab, QRectF(c.esquerda, 4.4, c.largura, 3.2), QString::fromUtf8(c.titulo), legenda,
+               c.alinhamento);
+        texto(d.add<DataText>(QRectF(c.esquerda, 0, c.largura, 3.0), c.campo, c.formato), valor,
+              c.alinhamento);
+        if (QLatin1String(c.campo) != QLatin1String("FAIXA"))
+            texto(rod.add<SumValue>(QRectF(c.esquerda, 0.6, c.largura, 3.2), c.campo, &indice,
+                                    c.formato),
+                  legenda, c.alinhamento);
+    }
+    cab.add<Line>(QRectF(3.2, 7.7, fimTabela - 3.2, 0));
+    rotulo(rod, QRectF(3.2, 5.0, 120.0, 3.0), QStringLiteral("Valor pendente por faixa"),
+           fonte(7, false, true));
+    l.graficoFaixas = rod.add<BarChart>(QRectF(3.2, 8.5, 180.0, 46.0));
+    l.graficoFaixas->setFont(fonte(6));
+    l.graficoFaixas->setValueFormat(kNumero);
+    rod.setHeight(58.0);
+}
+
 } // namespace
 
 LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts ganchos)
     : fontes_(fontes)
-    , ganchos_(std::move(ganchos)) {
+    , ganchos_(std::move(ganchos))
+    , faixasGrupo_(colunasFaixasGrupo())
+    , faixasFinal_(colunasFaixasFinal()) {
     for (int indice = 0; indice < 8; ++indice) {
         auto l = std::make_unique<Layout>();
         l->indice = indice;
@@ -469,8 +589,13 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
             filho.title().add<Line>(QRectF(0, 3.7, largura, 0));
             const bool maior = indice <= 1;
             linhaIndices(lay, filho, maior ? 7 : 6, maior ? 6 : 5, !cliente);
-            rodGrupo.setBeforePrint([this, &lay](BandEvent& e) { antesRodapeGrupo(lay, e); });
         }
+        montaFaixasGrupo(lay, rodGrupo, largura, &faixasGrupo_);
+        rodGrupo.setBeforePrint([this, &lay](BandEvent& e) {
+            if (!lay.simples)
+                antesRodapeGrupo(lay, e);
+            antesFaixasGrupo(lay);
+        });
 
         Group& titulo = r.addGroup(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
         Band& rodTitulo = titulo.footer();
@@ -560,7 +685,20 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
             texto(cd.add<DataText>(QRectF(20.1, 0, 17.2, 3.2), "VALOR", kNumero), fonte(7),
                   Qt::AlignRight);
             fim.setBeforePrint([this, &lay](BandEvent&) { antesCotacoes(lay); });
+            // The section of the ageing summary names the indexes as this summary printed them.
+            geral.detail().setBeforePrint([this](BandEvent& e) {
+                if (faixas_)
+                    descricoesIndices_[e.value(QStringLiteral("CODIGO_INDICE")).toDouble()] =
+                        e.value(QStringLiteral("DESCRICAO_INDICE")).toString();
+            });
         }
+        montaFaixasFinal(lay, sumario, largura, &faixasFinal_);
+        sumario.setBeforePrint([this, &lay](BandEvent&) {
+            lay.faixasFinal->setVisible(faixas_ && !faixas_->total().vazia());
+        });
+        lay.faixasFinal->report().setBeforePrint([this, &lay] { antesFaixasFinal(lay); });
+        lay.faixasFinal->report().groups().front()->footer().setBeforePrint(
+            [this, &lay](BandEvent& e) { antesGraficoFaixas(lay, e); });
 
         r.setBeforePrint([this, &lay] { inicioRelatorio(lay); });
         r.pageHeader().setBeforePrint([this, &lay](BandEvent&) { cabecalhoPagina(lay); });
@@ -590,6 +728,32 @@ void LayoutsRelatorio::inicioRelatorio(Layout& l) {
     // key that happens to equal the previous run's last) never starts on a blanked row.
     ultimoTitulo_.reset();
     abatimentoTitulo_ = 0;
+
+    faixas_.reset();
+    descricoesIndices_.clear();
+    if (opcoes_.resumoFaixas)
+        faixas_ = std::make_unique<FaixasAtraso>(opcoes_.faixasAtraso);
+    // The simple layouts' summary is one fixed line unless the section follows it.
+    l.relatorio.summary().setCanGrow(!l.simples || faixas_);
+    if (faixas_) {
+        const QStringList nomes = faixas_->nomes();
+        const int usadas = int(nomes.size());
+        for (int i = 0; i <= kFaixasMaximas; ++i) {
+            // The total follows the last band in use.
+            const int coluna = i < kFaixasMaximas ? i : usadas;
+            const bool visivel = i < usadas || i == kFaixasMaximas;
+            const qreal x = kInicioFaixasGrupo + kLarguraFaixaGrupo * coluna;
+            Label* legenda = l.legendasFaixasGrupo[size_t(i)];
+            DataText* valor = l.valoresFaixasGrupo[size_t(i)];
+            legenda->setText(i < usadas ? nomes[i] : QStringLiteral("Total"));
+            legenda->setGeometry(QRectF(x, legenda->geometry().top(), kLarguraFaixaGrupo,
+                                        legenda->geometry().height()));
+            valor->setGeometry(
+                QRectF(x, valor->geometry().top(), kLarguraFaixaGrupo, valor->geometry().height()));
+            legenda->setVisible(visivel);
+            valor->setVisible(visivel);
+        }
+    }
 
     for (Component* c : l.abatimento)
         c->setVisible(opcoes_.abatimento);
@@ -650,6 +814,8 @@ void LayoutsRelatorio::antesDetalhe(Layout& l, const BandEvent& e) {
         c->setVisible(!continuacao);
     const double abatimento = e.value(QStringLiteral("ABATIMENTO")).toDouble();
     abatimentoTitulo_ = continuacao ? std::max(abatimentoTitulo_, abatimento) : abatimento;
+    if (faixas_)
+        faixas_->linha(LeLinhaFaixa([&e](const QString& coluna) { return e.value(coluna); }));
 }
 
 void LayoutsRelatorio::depoisDetalhe(Layout& l, const BandEvent& e) {
@@ -708,4 +874,71 @@ void LayoutsRelatorio::antesCotacoes(Layout& l) {
     l.cotacoes->setVisible(visivel);
     if (!visivel && fonte && fonte->isOpen())
         fonte->close();
+}
+
+namespace {
+
+QString textoIndice(double codigo, const std::map<double, QString>& descricoes) {
+    const QString numero = QString::number(codigo, 'f', 0);
+    const auto d = descricoes.find(codigo);
+    return d == descricoes.end() || d->second.isEmpty() ? numero : numero + " - " + d->second;
+}
+
+} // namespace
+
+void LayoutsRelatorio::antesFaixasGrupo(Layout& l) {
+    bool visivel = false;
+    if (faixas_) {
+        const SomaFaixas soma = faixas_->fechaGrupo();
+        QList<QVariantList> linhas;
+        for (const auto& [codigo, totais] : soma.indices()) {
+            QVariantList linha{QStringLiteral("Índice ") + QString::number(codigo, 'f', 0)};
+            for (int i = 0; i < kFaixasMaximas; ++i)
+                linha << (size_t(i) < totais.pendente.size() ? QVariant(totais.pendente[size_t(i)])
+                                                             : QVariant());
+            linha << totais.totalPendente();
+            linhas << linha;
+        }
+        faixasGrupo_.close();
+        faixasGrupo_.setRows(std::move(linhas));
+        visivel = !soma.vazia();
+    }
+    l.faixasGrupo->setVisible(visivel);
+}
+
+void LayoutsRelatorio::antesFaixasFinal(Layout&) {
+    QList<QVariantList> linhas;
+    if (faixas_) {
+        const QStringList nomes = faixas_->nomes();
+        for (const auto& [codigo, totais] : faixas_->total().indices()) {
+            const QString indice = textoIndice(codigo, descricoesIndices_);
+            const double total = totais.totalPendente();
+            for (qsizetype i = 0; i < nomes.size(); ++i) {
+                const size_t f = size_t(i);
+                linhas << QVariantList{codigo,
+                                       indice,
+                                       nomes[i],
+                                       totais.pendente[f],
+                                       totais.atualizado[f],
+                                       totais.documentos[f],
+                                       total != 0 ? 100.0 * totais.pendente[f] / total : 0.0};
+            }
+        }
+    }
+    faixasFinal_.close();
+    faixasFinal_.setRows(std::move(linhas));
+}
+
+void LayoutsRelatorio::antesGraficoFaixas(Layout& l, const BandEvent& e) {
+    if (!faixas_)
+        return;
+    const auto& indices = faixas_->total().indices();
+    const auto totais = indices.find(e.value(QStringLiteral("CODIGO_INDICE")).toDouble());
+    if (totais == indices.end())
+        return;
+    l.graficoFaixas->setCategories(faixas_->nomes());
+    l.graficoFaixas->setSeries({BarChart::Series{
+        {},
+        kCorBarras,
+        QList<double>(totais->second.pendente.begin(), totais->second.pendente.end())}});
 }

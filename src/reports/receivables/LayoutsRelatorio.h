@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/MemoryDataSource.h"
 #include "report/Report.h"
 #include "reports/receivables/FaixasAtraso.h"
 
@@ -8,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -108,6 +110,8 @@ public:
     // The key of the last title whose detail row printed; empty before the first row of a
     // generation (every generation starts afresh).
     std::optional<double> ultimoTitulo() const { return ultimoTitulo_; }
+    // The ageing summary of the last generation that asked for it; null when it did not.
+    const FaixasAtraso* faixas() const { return faixas_.get(); }
 
     struct Layout;
 
@@ -119,6 +123,9 @@ private:
     void antesRodapeTitulo(Layout& layout, const report::BandEvent& event);
     void antesRodapeGrupo(Layout& layout, const report::BandEvent& event);
     void antesCotacoes(Layout& layout);
+    void antesFaixasGrupo(Layout& layout);
+    void antesFaixasFinal(Layout& layout);
+    void antesGraficoFaixas(Layout& layout, const report::BandEvent& event);
 
     FontesLayouts fontes_;
     GanchosLayouts ganchos_;
@@ -126,4 +133,9 @@ private:
     std::array<std::unique_ptr<Layout>, 8> layouts_;
     std::optional<double> ultimoTitulo_;
     double abatimentoTitulo_ = 0; // largest ABATIMENTO among the rows of the title being printed
+    // The ageing summary of the generation under way, while it is asked for.
+    std::unique_ptr<FaixasAtraso> faixas_;
+    report::MemoryDataSource faixasGrupo_;
+    report::MemoryDataSource faixasFinal_;
+    std::map<double, QString> descricoesIndices_; // as the general summary printed them
 };

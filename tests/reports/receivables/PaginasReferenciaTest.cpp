@@ -5,6 +5,7 @@
 #include "JanelaRelatorioFixture.h"
 #include "hostdb/DemoData.h"
 #include "report/PrinterOutput.h"
+#include "reports/receivables/ExecucaoRelatorio.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -97,10 +98,11 @@ protected:
     // A run of the layout's case: the whole year up to the base date, settled and pending titles
     // with the pre-dated cheques, every origin.
     const JanelaRelatorio::Saida* executa(const CasoPagina& caso, bool imprime = false,
-                                          bool substituiSaidas = true) {
+                                          bool substituiSaidas = true, bool faixas = false) {
         execucao.abre(QDate(2024, 1, 1), QDate(2024, 12, 31), kAncora, substituiSaidas);
         TF_RTituloReceberAberto& j = *execucao.janela;
         j.rgSituacao->item(2)->click();
+        j.ChkBxResumoFaixas->setChecked(faixas);
         j.chkOrigemContrato->setChecked(true);
         j.chkOrigemPrevisoes->setChecked(true);
         j.rgQuebra->setItemIndex(caso.quebra);
@@ -123,15 +125,9 @@ std::string nomeCaso(const testing::TestParamInfo<CasoPagina>& info) {
     return info.param.layout;
 }
 
-TEST_P(CadaLayout, PagesMatchTheirReference) {
-    const CasoPagina& caso = GetParam();
-    const JanelaRelatorio::Saida* saida = executa(caso);
-    ASSERT_NE(saida, nullptr);
-    ASSERT_EQ(saida->layout, QString::fromLatin1(caso.layout));
-    const report::Document& doc = *saida->documento;
-    const QString obtido = despejo(doc);
-
-    const QString caminho = QStringLiteral(RECEIVABLES_REFERENCE_DIR "/%1.txt").arg(caso.layout);
+// The run's pages against reference/<nome>.txt.
+void comparaComReferencia(const QString& nome, const QString& obtido) {
+    const QString caminho = QStringLiteral(RECEIVABLES_REFERENCE_DIR "/%1.txt").arg(nome);
     if (qEnvironmentVariableIntValue("CORVANTA_UPDATE_REFERENCES") == 1) {
         QDir().mkpath(QStringLiteral(RECEIVABLES_REFERENCE_DIR));
         QFile arquivo(caminho);
@@ -144,6 +140,74 @@ TEST_P(CadaLayout, PagesMatchTheirReference) {
     const QString esperado = QString::fromUtf8(referencia.readAll());
     EXPECT_TRUE(esperado == obtido) << caminho << " differs (-reference +this run):\n"
                                     << diferenca(esperado.split(u'\n'), obtido.split(u'\n'));
+}
+
+TEST_P(CadaLayout, PagesMatchTheirReference) {
+    const CasoPagina& caso = GetParam();
+    const JanelaRelatorio::Saida* saida = executa(caso);
+    ASSERT_NE(saida, nullptr);
+    ASSERT_EQ(saida->layout, QString::fromLatin1(caso.layout));
+    comparaComReferencia(QString::fromLatin1(caso.layout), despejo(*saida->documento));
+}
+
+// With the ageing summary: each group footer ends in its bands' line per index and the report in
+// the section with its table and chart per index; the rest of the pages as without it.
+TEST_F(PaginasReferencia, TheAgeingSummaryInTheFootersAndAtTheEnd) {
+    for (const CasoPagina& caso : {kCasos[0], kCasos[6]}) {
+        const JanelaRelatorio::Saida* saida = executa(caso, false, true, true);
+        ASSERT_NE(saida, nullptr);
+        ASSERT_EQ(saida->layout, QString::fromLatin1(caso.layout));
+        comparaComReferencia(QString::fromLatin1(caso.layout) + QStringLiteral("Faixas"),
+                             despejo(*saida->documento));
+        execucao.saidas.clear();
+        execucao.fecha();
+    }
+}
+
+// The bands of every grouping add up, index by index, to the pending total of the report's general
+// summary. Pending titles only: with settled ones too, the general summary keeps some pending
+// titles out of its pending branch (see the receivables README), the bands do not.
+TEST_F(PaginasReferencia, AgeingTotalsEqualThePendingTotalPerIndex) {
+    TConsultasRelatorio& c = consultas("GERENTE");
+    TExecucaoRelatorio execucaoRelatorio(c);
+    for (const int situacao : {0}) {
+        for (int quebra = 0; quebra < 4; ++quebra) {
+            FiltrosRelatorio f;
+            f.dataInicial = QDate(2024, 1, 1);
+            f.dataFinal = QDate(2024, 12, 31);
+            f.dataBase = kAncora;
+            f.situacao = situacao;
+            f.quebra = quebra;
+            f.origemContrato = true;
+            f.origemPrevisoes = true;
+            c.PreparaSelecao(f);
+            OpcoesLayouts opcoes;
+            opcoes.situacao = situacao;
+            opcoes.resumoFaixas = true;
+            report::Report* layout = execucaoRelatorio.EscolheLayout(opcoes, quebra);
+            ASSERT_NE(layout, nullptr);
+            report::generate(*layout);
+            const FaixasAtraso* faixas = execucaoRelatorio.layouts().faixas();
+            ASSERT_NE(faixas, nullptr);
+
+            std::map<double, double> bandas;
+            for (const auto& [indice, totais] : faixas->total().indices())
+                bandas[indice] = std::round(totais.totalPendente() * 100) / 100;
+            std::map<double, double> resumo;
+            c.Q_ResmGRel.close();
+            c.Q_ResmGRel.open();
+            for (; !c.Q_ResmGRel.eof(); c.Q_ResmGRel.next()) {
+                const double pendente =
+                    c.Q_ResmGRel.field(QStringLiteral("VALOR_PENDENTE")).asFloat();
+                if (pendente != 0)
+                    resumo[c.Q_ResmGRel.field(QStringLiteral("CODIGO_INDICE")).asFloat()] =
+                        std::round(pendente * 100) / 100;
+            }
+            c.Q_ResmGRel.close();
+            EXPECT_FALSE(resumo.empty());
+            EXPECT_EQ(bandas, resumo) << "situation " << situacao << ", grouping " << quebra;
+        }
+    }
 }
 
 // What the reference pages must show for their review to mean anything; a change of the demo
