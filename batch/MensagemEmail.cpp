@@ -11,6 +11,8 @@ namespace {
 constexpr qsizetype kBytesPorPalavra = 39;
 // Percent-encoded characters of one RFC 2231 continuation.
 constexpr qsizetype kCaracteresPorParte = 60;
+// The longest text a header line holds as it is, within the 998 characters SMTP allows a line.
+constexpr qsizetype kLinhaSimples = 900;
 
 const QByteArray kDobra = QByteArrayLiteral("\r\n ");
 
@@ -47,8 +49,10 @@ bool EnderecoValido(const QString& endereco) {
 QByteArray CampoCodificado(const QString& texto) {
     QString linha = texto;
     linha.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
-    // A text that looks like an encoded word is encoded too, so that no reader decodes it.
-    if (AsciiImprimivel(linha) && !linha.contains(QLatin1String("=?")))
+    // A text that looks like an encoded word is encoded too, so that no reader decodes it; so
+    // is one too long for a line of its own, as encoded words fold.
+    if (AsciiImprimivel(linha) && !linha.contains(QLatin1String("=?")) &&
+        linha.size() <= kLinhaSimples)
         return linha.toLatin1();
     QList<QByteArray> palavras{QByteArray()};
     for (const QByteArray& caractere : caracteresUtf8(linha)) {

@@ -27,8 +27,8 @@ struct MensagemEmail {
 bool EnderecoValido(const QString& endereco);
 
 // The value of a header field for an unstructured text: the text itself when it is printable
-// ASCII, else RFC 2047 encoded words (UTF-8, base64) of at most 75 characters, each on its own
-// folded line; line ends in the text become spaces.
+// ASCII of a reasonable length, else RFC 2047 encoded words (UTF-8, base64) of at most 75
+// characters, each on its own folded line; line ends in the text become spaces.
 QByteArray CampoCodificado(const QString& texto);
 
 // The Content-Disposition value of an attachment named `nome` (no folder) in the RFC 2231 form
