@@ -9,6 +9,7 @@
 //   bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] [--plan]
 //                         [--settled-in-month] [--cache-mb M]
 //                         [--server postgresql://USER@HOST:PORT/DB] [--engines E[,E...]]
+//                         [--sql-dir DIR]
 //
 // --settled-in-month adds a run of the settlements of the anchor's month (period relative to
 // settlement, "Liquidados"), where the date indexes of the receipt tables matter, beside the bare
@@ -24,7 +25,8 @@
 // there on first use from the same seed and anchor and kept; USER is a superuser, whose password
 // comes from CORVANTA_PG_PASSWORD (never from the address). --engines chooses sqlite, postgresql
 // or both (default: sqlite, or postgresql when --server is given); with both, each size runs on
-// both engines, and a table puts their figures side by side.
+// both engines, and a table puts their figures side by side. --sql-dir composes the report's texts
+// from a copy of the library's sql folder, to measure a change to the pieces without a rebuild.
 #include "BaseServidor.h"
 #include "ConsultasCruas.h"
 #include "Planos.h"
@@ -35,6 +37,7 @@
 #include <hostdb/Session.h>
 
 #include "reports/receivables/ConsultasRelatorio.h"
+#include "reports/receivables/SqlRelatorio.h"
 #include "session/LibraryError.h"
 #include "session/db/Connection.h"
 #include "session/db/DatabaseError.h"
@@ -43,6 +46,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -144,7 +148,22 @@ struct Opcoes {
     bool plano = false;
     bool liquidacoesDoMes = false;
     int cacheMb = 0;
+    QString pastaSql;
 };
+
+// The report's texts composed from the files of `pasta` (a copy of the library's sql folder) in
+// place of the built-in ones, so that a change to a piece is measured without a rebuild.
+TConsultasRelatorio::FonteTextos fonteTextos(const QString& pasta) {
+    if (pasta.isEmpty()) {
+        return TextoSql;
+    }
+    return [pasta](const QString& nome) {
+        return ComporTextoSql(nome, [&pasta](const QString& arquivo) {
+            QFile f(pasta + u'/' + arquivo + QStringLiteral(".sql"));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        });
+    };
+}
 
 struct Medidas {
     Tempo relatorio;
@@ -161,7 +180,7 @@ using ImprimePlano = std::function<void(const QString&, const db::Query&)>;
 Medidas medeConsultas(const QString& banco, int titulos, const Opcoes& o,
                       const ImprimePlano& imprimePlano) {
     Medidas m;
-    TConsultasRelatorio consultas;
+    TConsultasRelatorio consultas(fonteTextos(o.pastaSql));
     const FiltrosRelatorio f = filtrosDoBench();
 
     // The titles query with `filtros` beside the bare text `sql` over the same period.
@@ -321,7 +340,8 @@ int uso() {
     std::fprintf(stderr,
                  "usage: bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] "
                  "[--plan] [--settled-in-month] [--cache-mb M] "
-                 "[--server postgresql://USER@HOST:PORT/DB] [--engines sqlite,postgresql]\n"
+                 "[--server postgresql://USER@HOST:PORT/DB] [--engines sqlite,postgresql] "
+                 "[--sql-dir DIR]\n"
                  "  the server user's password comes from CORVANTA_PG_PASSWORD\n");
     return 2;
 }
@@ -356,6 +376,8 @@ int main(int argc, char** argv) {
             o.execucoes = std::max(1, args.at(++i).toInt());
         } else if (i + 1 < args.size() && a == QLatin1String("--server")) {
             o.servidor = args.at(++i);
+        } else if (i + 1 < args.size() && a == QLatin1String("--sql-dir")) {
+            o.pastaSql = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--engines")) {
             motores = args.at(++i);
         } else {
