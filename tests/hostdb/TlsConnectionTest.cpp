@@ -114,7 +114,8 @@ protected:
                        const QMap<QString, QString>& variables) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& name :
-             {QStringLiteral("CORVANTA_DB_PASSWORD"), QStringLiteral("CORVANTA_PG_PASSWORD")})
+             {QStringLiteral("CORVANTA_DB_PASSWORD"), QStringLiteral("CORVANTA_PG_PASSWORD"),
+              QStringLiteral("PGPASSWORD")})
             environment.remove(name);
         for (auto it = variables.begin(); it != variables.end(); ++it)
             environment.insert(it.key(), it.value());
@@ -212,6 +213,16 @@ TEST_F(TlsConnection, ServiceAndPasswordFileServeTheProgramsWithoutAPassword) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(pdf.readAll())
                     .contains(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+}
+
+TEST_F(TlsConnection, APasswordWrittenIntoTheAddressIsNeverUsed) {
+    const QString address = verifiedUri(QStringLiteral("localhost"), rootCertificate(),
+                                        QStringLiteral("gerente:%1@").arg(kUserPassword));
+    const Outcome tool = query(address, {{QStringLiteral("PGPASSFILE"), file("no-such-file")}});
+    EXPECT_EQ(tool.status, 1);
+    EXPECT_TRUE(tool.output.contains(QStringLiteral("no password supplied")))
+        << tool.output.toStdString();
+    EXPECT_FALSE(tool.output.contains(kUserPassword)) << tool.output.toStdString();
 }
 
 TEST_F(TlsConnection, RefusedServerGivesLibpqsReasonAndNoPassword) {

@@ -89,6 +89,18 @@ TEST_F(PostgresDriver, OpensByItselfFromAUriOrHostLinesAndRunsAfterConnect) {
     }
 }
 
+TEST_F(PostgresDriver, ADatabaseParameterIsOnlyADatabasesName) {
+    // Read as a connection text, it would ask this server without TLS for TLS.
+    const QString name = databaseName + QStringLiteral(" sslmode=require");
+    db::Connection connection("Data_Base", "POSTGRESQL");
+    connection.setParams(QStringList{"HOST=" + server.host, "PORT=" + server.port,
+                                     "DATABASE=" + name, "USER_NAME=postgres",
+                                     "PASSWORD=" + server.password});
+    const QString message = failureOf([&] { connection.open(); });
+    EXPECT_TRUE(message.contains(QStringLiteral("database \"%1\" does not exist").arg(name)))
+        << message.toStdString();
+}
+
 TEST_F(PostgresDriver, AnAdoptedConnectionIsNeverClosed) {
     PGconn* host = static_cast<PGconn*>(database->handle());
     database->connection().close();
