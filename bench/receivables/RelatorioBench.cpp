@@ -10,8 +10,10 @@
 //
 //   bench_relatorio_receber [--titles N[,N...]] [--folder DIR] [--groupings G[,G...]]
 //                           [--layouts full,simple] [--per-group-sample K]
-//                           [--server postgresql://USER@HOST:PORT/DB]
+//                           [--server postgresql://USER@HOST:PORT/DB] [--ageing]
 //
+// --ageing also makes each whole run with the ageing summary on (default limits), both runs
+// twice, alternated, and prints the faster of each pair and the summary's share of the run.
 // Filters: "Todos", pre-dated cheques on, index summaries and abatement lines on, the period
 // spanning every date of the data (as bench_titulos_receber). N defaults to CORVANTA_BENCH_TITLES
 // or "10000,100000"; DIR to the build's bench-data folder, where the demo databases are made on
@@ -92,9 +94,13 @@ FiltrosRelatorio filtrosDoBench(int quebra) {
     return f;
 }
 
+// Whether the runs of this process print the ageing summary (--ageing).
+bool faixasDoBench = false;
+
 OpcoesLayouts opcoesDoBench() {
     OpcoesLayouts opcoes;
     opcoes.situacao = 2;
+    opcoes.resumoFaixas = faixasDoBench;
     opcoes.origens = {true, false, true, true, true, false};
     return opcoes;
 }
@@ -392,7 +398,7 @@ QString figura(const std::map<QString, double>& v, const char* nome, bool emSegu
 }
 
 void imprimeLinha(const QStringList& celulas) {
-    static const int larguras[] = {-10, -6, 7, 7, 7, 7, 7, 6, 7, 7, 6, 7, 6, 7, 9};
+    static const int larguras[] = {-10, -6, 7, 7, 7, 7, 7, 6, 7, 7, 6, 7, 6, 7, 9, 8, 8};
     QString linha;
     for (qsizetype i = 0; i < celulas.size(); ++i) {
         linha += QStringLiteral("%1 ").arg(celulas.at(i), larguras[i]);
@@ -421,8 +427,11 @@ int executaTamanho(const QString& arquivo, int titulos, const QList<int>& quebra
     std::printf("run (s): whole run, of which preparing and opening the titles query; ratio = "
                 "whole / (titles + gen); peak resident MiB of the run\n");
     std::printf("1q/grp: per-group query per footer, estimated for every group (s)\n");
+    std::printf("w.ageing: whole run with the ageing summary (s); ageing%%: its cost in %% of "
+                "the whole run (--ageing only)\n");
     imprimeLinha({"grouping", "layout", "titles", "gen", "summ", "abat", "general", "groups",
-                  "whole", "w.query", "ratio", "peakMiB", "pages", "rows", "1q/grp"});
+                  "whole", "w.query", "ratio", "peakMiB", "pages", "rows", "1q/grp", "w.ageing",
+                  "ageing%"});
     for (const int quebra : quebras) {
         for (const QString& familia : familias) {
             const bool completo = familia == QLatin1String("full");
@@ -434,19 +443,36 @@ int executaTamanho(const QString& arquivo, int titulos, const QList<int>& quebra
                                                  QString::number(completo ? amostraPorGrupo : 0)} +
                                          comuns,
                                      senha);
-            const auto inteira =
-                filho(QStringList{QStringLiteral("--child-whole")} + comuns, senha);
+            auto inteira = filho(QStringList{QStringLiteral("--child-whole")} + comuns, senha);
+            QString comFaixas = QStringLiteral("-");
+            QString parte = QStringLiteral("-");
+            if (faixasDoBench) {
+                // Alternated, so that a slower moment of the machine does not fall on one side.
+                const QStringList argumentos =
+                    QStringList{QStringLiteral("--child-whole"), QStringLiteral("--ageing")} +
+                    comuns;
+                double com = filho(argumentos, senha).at(QStringLiteral("whole"));
+                const auto sem =
+                    filho(QStringList{QStringLiteral("--child-whole")} + comuns, senha);
+                com = std::min(com, filho(argumentos, senha).at(QStringLiteral("whole")));
+                if (sem.at(QStringLiteral("whole")) < inteira.at(QStringLiteral("whole")))
+                    inteira = sem;
+                const double base = inteira.at(QStringLiteral("whole"));
+                comFaixas = QString::number(com / 1000.0, 'f', 2);
+                parte = QString::number(100.0 * (com - base) / base, 'f', 1);
+            }
             const double piso =
                 fases.at(QStringLiteral("titles")) + fases.at(QStringLiteral("generation"));
-            imprimeLinha({QString::fromLatin1(kNomesQuebra[quebra]), familia,
-                          figura(fases, "titles"), figura(fases, "generation"),
-                          figura(fases, "summaries"), figura(fases, "abatement"),
-                          figura(fases, "general"), figura(fases, "groups", false),
-                          figura(inteira, "whole"), figura(inteira, "whole_prepare"),
-                          QString::number(
-                              inteira.at(QStringLiteral("whole")) / std::max(0.001, piso), 'f', 2),
-                          figura(inteira, "peak", false), figura(inteira, "pages", false),
-                          figura(fases, "rows", false), figura(fases, "per_group_all")});
+            imprimeLinha(
+                {QString::fromLatin1(kNomesQuebra[quebra]), familia, figura(fases, "titles"),
+                 figura(fases, "generation"), figura(fases, "summaries"),
+                 figura(fases, "abatement"), figura(fases, "general"),
+                 figura(fases, "groups", false), figura(inteira, "whole"),
+                 figura(inteira, "whole_prepare"),
+                 QString::number(inteira.at(QStringLiteral("whole")) / std::max(0.001, piso), 'f',
+                                 2),
+                 figura(inteira, "peak", false), figura(inteira, "pages", false),
+                 figura(fases, "rows", false), figura(fases, "per_group_all"), comFaixas, parte});
         }
     }
     return 0;
@@ -477,7 +503,9 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         const bool valor = i + 1 < args.size();
-        if (a == QLatin1String("--child-whole")) {
+        if (a == QLatin1String("--ageing")) {
+            faixasDoBench = true;
+        } else if (a == QLatin1String("--child-whole")) {
             modo = Modo::Inteira;
         } else if (a == QLatin1String("--child-phases")) {
             modo = Modo::Fases;
@@ -506,7 +534,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: bench_relatorio_receber [--titles N[,N...]] [--folder DIR] "
                          "[--groupings G[,G...]] [--layouts full,simple] "
-                         "[--per-group-sample K] [--server postgresql://USER@HOST:PORT/DB]\n"
+                         "[--per-group-sample K] [--server postgresql://USER@HOST:PORT/DB] "
+                         "[--ageing]\n"
                          "  the server user's password comes from CORVANTA_PG_PASSWORD\n");
             return 2;
         }
