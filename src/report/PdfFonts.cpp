@@ -2,7 +2,6 @@
 
 #include "report/DisplayList.h"
 #include "report/PdfFile.h"
-#include "report/ReportError.h"
 
 #include <QTextLayout>
 #include <QtEndian>
@@ -85,6 +84,7 @@ QByteArray sfntOfRawFont(const QRawFont& raw, bool cff) {
     return font;
 }
 
+// The font cut to the glyphs used; empty when HarfBuzz cannot cut it.
 QByteArray subsetOf(const QByteArray& font, const std::vector<bool>& used,
                     const std::vector<char16_t>& unicodeOf) {
     hb_blob_t* blob = hb_blob_create(font.constData(), unsigned(font.size()),
@@ -94,7 +94,7 @@ QByteArray subsetOf(const QByteArray& font, const std::vector<bool>& used,
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) {
         hb_face_destroy(face);
-        throw ReportError(QStringLiteral("Cannot subset a font for the PDF"));
+        return {};
     }
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_t* unicodes = hb_subset_input_unicode_set(input);
@@ -111,7 +111,7 @@ QByteArray subsetOf(const QByteArray& font, const std::vector<bool>& used,
     hb_subset_input_destroy(input);
     hb_face_destroy(face);
     if (!subset)
-        throw ReportError(QStringLiteral("Cannot subset a font for the PDF"));
+        return {};
     hb_blob_t* result = hb_face_reference_blob(subset);
     unsigned length = 0;
     const char* data = hb_blob_get_data(result, &length);
@@ -282,15 +282,20 @@ void PdfFonts::writeFace(Face& face) {
         }
     }
 
-    const QByteArray subset = subsetOf(sfntOfRawFont(raw, face.cff), face.used, unicodeOf);
+    // A font the subsetter cannot cut is embedded whole rather than failing the file.
+    const QByteArray whole = sfntOfRawFont(raw, face.cff);
+    QByteArray subset = subsetOf(whole, face.used, unicodeOf);
+    const bool isSubset = !subset.isEmpty();
+    if (!isSubset)
+        subset = whole;
     const int fontFile = file_.reserve();
     file_.writeStream(fontFile,
                       face.cff ? "/Subtype/OpenType" : "/Length1 " + std::to_string(subset.size()),
                       std::string_view(subset.constData(), size_t(subset.size())));
 
     // A subset's name starts with a tag of six capitals, one per face of the file.
-    std::string name = "AAAAAA+" + fontNameOf(raw);
-    for (int i = 5, n = face.object; i >= 0 && n > 0; --i, n /= 26)
+    std::string name = (isSubset ? "AAAAAA+" : "") + fontNameOf(raw);
+    for (int i = 5, n = face.object; isSubset && i >= 0 && n > 0; --i, n /= 26)
         name[size_t(i)] = char('A' + n % 26);
 
     const QByteArray head = raw.fontTable("head");

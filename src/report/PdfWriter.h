@@ -26,7 +26,8 @@ public:
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
-    // Appends a page; its fonts, pens, colours and images are the document's.
+    // Appends a page; its fonts, pens, colours and images are the document's (every page of a
+    // writer comes from the same document, which may still be growing).
     void writePage(const Document& document, const Page& page);
     // Writes the fonts, the images' table, the page tree and the cross references.
     void finish();
