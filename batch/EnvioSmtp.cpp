@@ -23,6 +23,18 @@ struct Curl {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// libcurl's global state for the one transfer of a run, released after it.
+struct BibliotecaCurl {
+    const CURLcode codigo = curl_global_init(CURL_GLOBAL_DEFAULT);
+    BibliotecaCurl() = default;
+    BibliotecaCurl(const BibliotecaCurl&) = delete;
+    BibliotecaCurl& operator=(const BibliotecaCurl&) = delete;
+    ~BibliotecaCurl() {
+        if (codigo == CURLE_OK)
+            curl_global_cleanup();
+    }
+};
+
 // The server's last refusal (a reply line with a 4xx or 5xx code), for the message. Only what
 // the server sent is looked at, never what was sent to it (the login is there).
 int guardaRecusa(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* recusa) {
@@ -105,9 +117,10 @@ QByteArray cercado(const QString& endereco) {
 } // namespace
 
 void EnviaSmtp(const ConfiguracaoSmtp& c, const MensagemEmail& m) {
-    static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (iniciado != CURLE_OK)
-        throw FalhaEnvio(QString::fromUtf8(curl_easy_strerror(iniciado)));
+    // Declared first, so that it ends after every handle of the transfer.
+    const BibliotecaCurl biblioteca;
+    if (biblioteca.codigo != CURLE_OK)
+        throw FalhaEnvio(QString::fromUtf8(curl_easy_strerror(biblioteca.codigo)));
     const std::unique_ptr<CURL, Curl> curl(curl_easy_init());
     if (!curl)
         throw std::bad_alloc();
