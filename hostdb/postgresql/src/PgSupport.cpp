@@ -161,7 +161,7 @@ QString databaseOf(const QString& uri) {
         return database;
     }
     // Only libpq reads a service file (and PGSERVICE, PGDATABASE): it settles a connection's
-    // settings as the connection starts, so one is started and dropped before it sends anything.
+    // settings as the connection starts, so one is started and dropped before it logs in.
     // libpq takes a missing database to be the user's name; a user name no role has tells that
     // case apart.
     const QString noDatabase = QStringLiteral("corvanta: no database named");
