@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <unistd.h>
+
 namespace tableexport {
 
 namespace {
@@ -109,6 +111,9 @@ void RowSpool::append(const QVariantList& row) {
         file_.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("table-rows.XXXXXX")));
         if (!file_.open())
             fail();
+        // Gone from the folder at once, kept through the open file: nothing is left behind when
+        // the process ends in any way (a signal, a crash), and no one else opens it by name.
+        ::unlink(QFile::encodeName(file_.fileName()).constData());
         out_.setDevice(&file_);
     }
     out_ << quint32(row.size());

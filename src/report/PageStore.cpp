@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -37,6 +39,9 @@ void PageStore::append(const Page& page) {
             QDir(QDir::tempPath()).filePath(QStringLiteral("report-pages.XXXXXX")));
         if (!file_.open())
             fail();
+        // Gone from the folder at once, kept through the open file: nothing is left behind when
+        // the process ends in any way (a signal, a crash), and no one else opens it by name.
+        ::unlink(QFile::encodeName(file_.fileName()).constData());
     }
     const std::vector<Primitive>& primitives = page.primitives();
     const QString& pool = page.pool();
