@@ -24,6 +24,17 @@ struct Column {
     ColumnType type = ColumnType::Text;
 };
 
+// A native column chart over cells of its own sheet, placed under the table: one series per listed
+// row (an index into the sheet's rows), its values in columns firstColumn..lastColumn of that row,
+// named by the row's cell in nameColumn; the categories are those columns' captions.
+struct ColumnChart {
+    QString title;
+    int firstColumn = 0;
+    int lastColumn = 0;
+    int nameColumn = 0;
+    QList<qsizetype> seriesRows;
+};
+
 // One sheet: a header row of captions, then the rows in order. Every row has one value per column.
 struct Sheet {
     QString name;

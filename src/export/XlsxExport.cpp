@@ -126,7 +126,34 @@ struct XlsxWorkbook::State {
     void endPart(lxw_worksheet* worksheet, const QList<double>& widths, lxw_row_t rows);
     void writeRow(lxw_worksheet* worksheet, lxw_row_t r, const QList<Column>& columns,
                   const QVariantList& row, QList<double>& widths);
+    void addChart(const Sheet& sheet, const ColumnChart& c);
 };
+
+void XlsxWorkbook::State::addChart(const Sheet& sheet, const ColumnChart& c) {
+    const QByteArray name = sheet.name.toUtf8();
+    lxw_worksheet* worksheet = workbook_get_worksheet_by_name(workbook.get(), name.constData());
+    if (worksheet == nullptr)
+        return; // a sheet too long for one part: its rows are split, the chart would lie
+    requireMemory(RowReserve, target);
+    lxw_chart* chart = created(workbook_add_chart(workbook.get(), LXW_CHART_COLUMN), target);
+    for (const qsizetype r : c.seriesRows) {
+        lxw_chart_series* series = created(chart_add_series(chart, nullptr, nullptr), target);
+        const auto row = lxw_row_t(r + 1);
+        chart_series_set_categories(series, name.constData(), 0, lxw_col_t(c.firstColumn), 0,
+                                    lxw_col_t(c.lastColumn));
+        chart_series_set_values(series, name.constData(), row, lxw_col_t(c.firstColumn), row,
+                                lxw_col_t(c.lastColumn));
+        chart_series_set_name_range(series, name.constData(), row, lxw_col_t(c.nameColumn));
+    }
+    const QByteArray title = c.title.toUtf8();
+    chart_title_set_name(chart, title.constData());
+    lxw_chart_options options{};
+    options.x_scale = 1.6;
+    options.y_scale = 1.4;
+    check(
+        worksheet_insert_chart_opt(worksheet, lxw_row_t(sheet.rows.size() + 2), 0, chart, &options),
+        target);
+}
 
 lxw_worksheet* XlsxWorkbook::State::beginPart(const QString& name, const QList<Column>& columns,
                                               QList<double>& widths) {
@@ -243,6 +270,16 @@ void XlsxWorkbook::addSheet(const Sheet& sheet) {
         row = sheet.rows.at(next++);
         return true;
     });
+}
+
+void XlsxWorkbook::addColumnChart(const Sheet& sheet, const ColumnChart& chart) {
+    if (chart.seriesRows.isEmpty() || sheet.rows.size() + 1 >= state_->sheetRows)
+        return;
+    try {
+        state_->addChart(sheet, chart);
+    } catch (const std::bad_alloc&) {
+        fail(state_->target, systemReason(ENOMEM));
+    }
 }
 
 void XlsxWorkbook::close() {

@@ -41,6 +41,9 @@ public:
     void addSheet(const QString& name, const QList<Column>& columns, const RowFeed& rows,
                   const WriteProgress& progress = {});
     void addSheet(const Sheet& sheet);
+    // A native column chart over the cells of `sheet`, added before it with addSheet(sheet), placed
+    // under its table. Skipped for a sheet whose rows went on to further parts.
+    void addColumnChart(const Sheet& sheet, const ColumnChart& chart);
     // Writes the workbook's file. Throws ExportError.
     void close();
 

@@ -1,5 +1,7 @@
 #include "ExportacaoRelatorio.h"
 
+#include "PlanilhaFaixas.h"
+
 #include "report/Components.h"
 #include "report/DataSource.h"
 #include "report/Group.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using tableexport::Column;
 using tableexport::ColumnType;
@@ -305,8 +308,13 @@ qint64 GravaPlanilhas(report::Report& layout, const OpcoesLayouts& opcoes,
     std::vector<TipoColuna> tipos(size_t(campos.size()));
     tableexport::RowSpool titulos;
     QVariantList linha;
+    std::optional<PlanilhaFaixas> faixas;
+    if (opcoes.resumoFaixas)
+        faixas.emplace(layout, fonte, opcoes.faixasAtraso);
     avisa(FasePlanilha::LendoTitulos, 0);
     for (; !fonte.eof(); fonte.next()) {
+        if (faixas)
+            faixas->linha(fonte);
         if (titulos.rowCount() == 0 && indiceObjetoCusto >= 0)
             objetoCusto = fonte.value(indiceObjetoCusto).toString();
         linha.clear();
@@ -339,6 +347,11 @@ qint64 GravaPlanilhas(report::Report& layout, const OpcoesLayouts& opcoes,
             livro.addSheet(PlanilhaResumo(layout));
         else
             livro.addSheet(resumoSimples(layout, colunas, leitura()));
+        if (faixas) {
+            const tableexport::Sheet planilha = faixas->termina();
+            livro.addSheet(planilha);
+            livro.addColumnChart(planilha, faixas->grafico());
+        }
         livro.addSheet(PlanilhaFiltros(opcoes, objetoCusto));
         livro.close();
     }

@@ -107,29 +107,35 @@ void SomaFaixas::adiciona(double indice, int faixa, double pendente, double atua
     ++t.documentos[size_t(faixa)];
 }
 
-LinhaFaixa LeLinhaFaixa(const std::function<QVariant(const QString&)>& coluna) {
-    LinhaFaixa l;
-    l.titulo = coluna(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).toDouble();
-    l.tipoDocumento = coluna(QStringLiteral("TIPO_DOC")).toString();
-    l.indice = coluna(QStringLiteral("CODIGO_INDICE")).toDouble();
-    l.diasAtraso = coluna(QStringLiteral("DIAS_ATRASO"));
-    l.pendente = coluna(QStringLiteral("VALOR_PENDENTE")).toDouble();
-    l.atualizado = coluna(QStringLiteral("VALOR_ATUALIZADO")).toDouble();
-    return l;
-}
-
 FaixasAtraso::FaixasAtraso(QList<int> limites)
     : limites_(std::move(limites))
     , grupo_(int(limites_.size()) + 2)
     , total_(int(limites_.size()) + 2) {}
 
-void FaixasAtraso::linha(const LinhaFaixa& linha) {
-    const bool continuacao =
-        temAnterior_ && tituloAnterior_ == linha.titulo && tipoAnterior_ == linha.tipoDocumento;
+bool FaixasAtraso::novoDocumento(double titulo, const QString& tipo) {
+    const bool continuacao = temAnterior_ && tituloAnterior_ == titulo && tipoAnterior_ == tipo;
     temAnterior_ = true;
-    tituloAnterior_ = linha.titulo;
-    tipoAnterior_ = linha.tipoDocumento;
-    if (continuacao || linha.pendente == 0)
+    tituloAnterior_ = titulo;
+    if (!continuacao)
+        tipoAnterior_ = tipo;
+    return !continuacao;
+}
+
+void FaixasAtraso::linha(double titulo, const std::function<QVariant(const QString&)>& coluna) {
+    if (!novoDocumento(titulo, coluna(QStringLiteral("TIPO_DOC")).toString()))
+        return;
+    const double pendente = coluna(QStringLiteral("VALOR_PENDENTE")).toDouble();
+    if (pendente == 0)
+        return;
+    const int faixa = FaixaDoAtraso(coluna(QStringLiteral("DIAS_ATRASO")), limites_);
+    const double indice = coluna(QStringLiteral("CODIGO_INDICE")).toDouble();
+    const double atualizado = coluna(QStringLiteral("VALOR_ATUALIZADO")).toDouble();
+    grupo_.adiciona(indice, faixa, pendente, atualizado);
+    total_.adiciona(indice, faixa, pendente, atualizado);
+}
+
+void FaixasAtraso::linha(const LinhaFaixa& linha) {
+    if (!novoDocumento(linha.titulo, linha.tipoDocumento) || linha.pendente == 0)
         return;
     const int faixa = FaixaDoAtraso(linha.diasAtraso, limites_);
     grupo_.adiciona(linha.indice, faixa, linha.pendente, linha.atualizado);

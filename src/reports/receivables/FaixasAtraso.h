@@ -84,9 +84,6 @@ struct LinhaFaixa {
     double atualizado = 0; // VALOR_ATUALIZADO
 };
 
-// The row through a reader of its columns by name.
-LinhaFaixa LeLinhaFaixa(const std::function<QVariant(const QString&)>& coluna);
-
 // Takes the rows of a run in print order. A document (key and kind) counts once, on its first row
 // (the pending row comes first, and the updated value is only there), when its pending value is not
 // zero; its further rows (settlements) add nothing.
@@ -98,12 +95,18 @@ public:
     QStringList nomes() const { return NomesFaixas(limites_); }
 
     void linha(const LinhaFaixa& linha);
+    // The same from a reader of the row's columns (`titulo` already read), read only as far as
+    // needed: a further row of a document, or one with nothing pending, costs two reads.
+    void linha(double titulo, const std::function<QVariant(const QString&)>& coluna);
     // The sums of the group since the previous call (or the start); the group starts again.
     SomaFaixas fechaGrupo();
     const SomaFaixas& grupo() const { return grupo_; }
     const SomaFaixas& total() const { return total_; }
 
 private:
+    // Whether the row starts a document; remembers it for the next.
+    bool novoDocumento(double titulo, const QString& tipo);
+
     QList<int> limites_;
     SomaFaixas grupo_;
     SomaFaixas total_;

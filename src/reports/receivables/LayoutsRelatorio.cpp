@@ -209,6 +209,8 @@ struct LayoutsRelatorio::Layout {
     std::vector<Label*> legendasFaixasGrupo;   // the bands' captions, then "Total"
     std::vector<DataText*> valoresFaixasGrupo; // the bands' amounts, then the total
     SubReport* faixasFinal = nullptr;
+    std::vector<std::vector<Component*>> linhasFaixasFinal; // per band: its table row
+    std::vector<Component*> totalFaixasFinal; // the total row, under the last band in use
     BarChart* graficoFaixas = nullptr;
 };
 
@@ -409,14 +411,19 @@ QStringList colunasFaixasGrupo() {
     return colunas;
 }
 
+// One row per index: its bands' name, pending, updated, titles and share, then the totals.
+const char* const kCamposFaixaFinal[] = {"FAIXA", "PENDENTE", "ATUALIZADO", "TITULOS",
+                                         "PERCENTUAL"};
+
 QStringList colunasFaixasFinal() {
-    return {QStringLiteral("CODIGO_INDICE"),
-            QStringLiteral("INDICE"),
-            QStringLiteral("FAIXA"),
-            QStringLiteral("VALOR_PENDENTE"),
-            QStringLiteral("VALOR_ATUALIZADO"),
-            QStringLiteral("TITULOS"),
-            QStringLiteral("PERCENTUAL")};
+    QStringList colunas{QStringLiteral("CODIGO_INDICE"), QStringLiteral("INDICE")};
+    for (int i = 0; i < kFaixasMaximas; ++i) {
+        for (const char* campo : kCamposFaixaFinal)
+            colunas << QStringLiteral("%1_%2").arg(QLatin1String(campo)).arg(i);
+    }
+    for (const char* campo : kCamposFaixaFinal)
+        colunas << QStringLiteral("%1_TOTAL").arg(QLatin1String(campo));
+    return colunas;
 }
 
 // Under the group's own footer lines: "Faixas de Atraso" over the bands' captions, then a line per
@@ -446,8 +453,12 @@ void montaFaixasGrupo(Layout& l, Band& rodape, qreal largura, DataSource* origem
     }
 }
 
-// "Resumo por Faixa de Atraso": per index its bands (pending, updated, titles, share of the
-// pending total), the total, and a chart of the pending amount per band.
+// "Resumo por Faixa de Atraso": one band per index, so that an index's table and chart never
+// part: on the left its bands (pending, updated, titles, share of the pending total) and the
+// total, on the right a chart of the pending amount per band.
+constexpr qreal kTopoTabelaFaixas = 8.0;
+constexpr qreal kLinhaTabelaFaixas = 3.0;
+
 void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* origem) {
     l.faixasFinal = sumario.add<SubReport>(QRectF(0, sumario.height(), largura, 0));
     l.faixasFinal->setVisible(false);
@@ -460,52 +471,60 @@ void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* orige
     rotulo(t, QRectF(3.2, 2.0, 120.0, 4.0), QStringLiteral("Resumo por Faixa de Atraso"),
            fonte(9, true, true));
 
-    Group& indice = filho.addGroup(QStringLiteral("CODIGO_INDICE"));
-    indice.setKeepTogether(true);
     const FontSpec legenda = fonte(7, true);
     const FontSpec valor = fonte(7);
     struct Coluna {
         const char* titulo;
-        const char* campo;
         QString formato;
         qreal esquerda;
         qreal largura;
         Qt::Alignment alinhamento;
     };
     const Coluna colunas[] = {
-        {"Faixa", "FAIXA", {}, 3.2, 34.0, Qt::AlignLeft},
-        {"Pendente", "VALOR_PENDENTE", kNumero, 38.0, 30.0, Qt::AlignRight},
-        {"Atualizado", "VALOR_ATUALIZADO", kNumero, 69.0, 30.0, Qt::AlignRight},
-        {"Títulos", "TITULOS", QStringLiteral("#,0"), 100.0, 16.0, Qt::AlignRight},
-        {"% do Total", "PERCENTUAL", QStringLiteral("0.00"), 117.0, 18.0, Qt::AlignRight},
+        {"Faixa", {}, 3.2, 34.0, Qt::AlignLeft},
+        {"Pendente", kNumero, 38.0, 30.0, Qt::AlignRight},
+        {"Atualizado", kNumero, 69.0, 30.0, Qt::AlignRight},
+        {"Títulos", QStringLiteral("#,0"), 100.0, 16.0, Qt::AlignRight},
+        {"% do Total", QStringLiteral("0.00"), 117.0, 18.0, Qt::AlignRight},
     };
     constexpr qreal fimTabela = 135.0;
-    Band& cab = indice.header();
-    cab.setHeight(8.0);
-    rotulo(cab, QRectF(3.2, 0.8, 12.0, 3.2), QStringLiteral("Índice:"), legenda);
-    texto(cab.add<DataText>(QRectF(15.5, 0.8, 120.0, 3.2), "INDICE"), legenda, Qt::AlignLeft);
     Band& d = filho.detail();
-    d.setHeight(3.0);
-    Band& rod = indice.footer();
-    rod.add<Line>(QRectF(3.2, 0.2, fimTabela - 3.2, 0));
-    rotulo(rod, QRectF(3.2, 0.6, 34.0, 3.2), QStringLiteral("Total"), legenda);
-    for (const Coluna& c : colunas) {
-        rotulo(cab, QRectF(c.esquerda, 4.4, c.largura, 3.2), QString::fromUtf8(c.titulo), legenda,
-               c.alinhamento);
-        texto(d.add<DataText>(QRectF(c.esquerda, 0, c.largura, 3.0), c.campo, c.formato), valor,
-              c.alinhamento);
-        if (QLatin1String(c.campo) != QLatin1String("FAIXA"))
-            texto(rod.add<SumValue>(QRectF(c.esquerda, 0.6, c.largura, 3.2), c.campo, &indice,
-                                    c.formato),
-                  legenda, c.alinhamento);
+    d.setHeight(52.0);
+    rotulo(d, QRectF(3.2, 0.8, 12.0, 3.2), QStringLiteral("Índice:"), legenda);
+    texto(d.add<DataText>(QRectF(15.5, 0.8, 120.0, 3.2), "INDICE"), legenda, Qt::AlignLeft);
+    for (size_t c = 0; c < std::size(colunas); ++c)
+        rotulo(d, QRectF(colunas[c].esquerda, 4.4, colunas[c].largura, 3.2),
+               QString::fromUtf8(colunas[c].titulo), legenda, colunas[c].alinhamento);
+    d.add<Line>(QRectF(3.2, 7.7, fimTabela - 3.2, 0));
+    for (int i = 0; i <= kFaixasMaximas; ++i) {
+        const bool total = i == kFaixasMaximas;
+        const qreal y = kTopoTabelaFaixas + kLinhaTabelaFaixas * i + (total ? 0.6 : 0);
+        std::vector<Component*> linha;
+        if (total) {
+            linha.push_back(d.add<Line>(QRectF(3.2, y - 0.4, fimTabela - 3.2, 0)));
+            linha.push_back(rotulo(d, QRectF(3.2, y, 34.0, 3.0), QStringLiteral("Total"), legenda));
+        }
+        for (size_t c = 0; c < std::size(colunas); ++c) {
+            if (total && c == 0)
+                continue;
+            const QString campo =
+                QStringLiteral("%1_%2").arg(QLatin1String(kCamposFaixaFinal[c]),
+                                            total ? QStringLiteral("TOTAL") : QString::number(i));
+            linha.push_back(
+                texto(d.add<DataText>(QRectF(colunas[c].esquerda, y, colunas[c].largura, 3.0),
+                                      campo, colunas[c].formato),
+                      total ? legenda : valor, colunas[c].alinhamento));
+        }
+        if (total)
+            l.totalFaixasFinal = std::move(linha);
+        else
+            l.linhasFaixasFinal.push_back(std::move(linha));
     }
-    cab.add<Line>(QRectF(3.2, 7.7, fimTabela - 3.2, 0));
-    rotulo(rod, QRectF(3.2, 5.0, 120.0, 3.0), QStringLiteral("Valor pendente por faixa"),
+    rotulo(d, QRectF(145.0, 0.8, 120.0, 3.2), QStringLiteral("Valor pendente por faixa"),
            fonte(7, false, true));
-    l.graficoFaixas = rod.add<BarChart>(QRectF(3.2, 8.5, 180.0, 46.0));
+    l.graficoFaixas = d.add<BarChart>(QRectF(145.0, 5.0, largura - 150.0, 45.0));
     l.graficoFaixas->setFont(fonte(6));
     l.graficoFaixas->setValueFormat(kNumero);
-    rod.setHeight(58.0);
 }
 
 } // namespace
@@ -697,7 +716,7 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
             lay.faixasFinal->setVisible(faixas_ && !faixas_->total().vazia());
         });
         lay.faixasFinal->report().setBeforePrint([this, &lay] { antesFaixasFinal(lay); });
-        lay.faixasFinal->report().groups().front()->footer().setBeforePrint(
+        lay.faixasFinal->report().detail().setBeforePrint(
             [this, &lay](BandEvent& e) { antesGraficoFaixas(lay, e); });
 
         r.setBeforePrint([this, &lay] { inicioRelatorio(lay); });
@@ -752,6 +771,17 @@ void LayoutsRelatorio::inicioRelatorio(Layout& l) {
                 QRectF(x, valor->geometry().top(), kLarguraFaixaGrupo, valor->geometry().height()));
             legenda->setVisible(visivel);
             valor->setVisible(visivel);
+        }
+        for (int i = 0; i < kFaixasMaximas; ++i) {
+            for (Component* c : l.linhasFaixasFinal[size_t(i)])
+                c->setVisible(i < usadas);
+        }
+        // The total row under the last band in use; its rule 0.4 mm above its texts.
+        const qreal y = kTopoTabelaFaixas + kLinhaTabelaFaixas * usadas + 0.6;
+        for (Component* c : l.totalFaixasFinal) {
+            const QRectF g = c->geometry();
+            c->setGeometry(QRectF(g.left(), c->kind() == Component::Kind::Line ? y - 0.4 : y,
+                                  g.width(), g.height()));
         }
     }
 
@@ -815,7 +845,7 @@ void LayoutsRelatorio::antesDetalhe(Layout& l, const BandEvent& e) {
     const double abatimento = e.value(QStringLiteral("ABATIMENTO")).toDouble();
     abatimentoTitulo_ = continuacao ? std::max(abatimentoTitulo_, abatimento) : abatimento;
     if (faixas_)
-        faixas_->linha(LeLinhaFaixa([&e](const QString& coluna) { return e.value(coluna); }));
+        faixas_->linha(titulo, [&e](const QString& coluna) { return e.value(coluna); });
 }
 
 void LayoutsRelatorio::depoisDetalhe(Layout& l, const BandEvent& e) {
@@ -911,18 +941,20 @@ void LayoutsRelatorio::antesFaixasFinal(Layout&) {
     if (faixas_) {
         const QStringList nomes = faixas_->nomes();
         for (const auto& [codigo, totais] : faixas_->total().indices()) {
-            const QString indice = textoIndice(codigo, descricoesIndices_);
             const double total = totais.totalPendente();
-            for (qsizetype i = 0; i < nomes.size(); ++i) {
+            const auto parte = [total](double v) { return total != 0 ? 100.0 * v / total : 0.0; };
+            QVariantList linha{codigo, textoIndice(codigo, descricoesIndices_)};
+            for (int i = 0; i < kFaixasMaximas; ++i) {
                 const size_t f = size_t(i);
-                linhas << QVariantList{codigo,
-                                       indice,
-                                       nomes[i],
-                                       totais.pendente[f],
-                                       totais.atualizado[f],
-                                       totais.documentos[f],
-                                       total != 0 ? 100.0 * totais.pendente[f] / total : 0.0};
+                if (i < nomes.size())
+                    linha << nomes[i] << totais.pendente[f] << totais.atualizado[f]
+                          << totais.documentos[f] << parte(totais.pendente[f]);
+                else
+                    linha << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
             }
+            linha << QVariant() << total << totais.totalAtualizado() << totais.totalDocumentos()
+                  << (total != 0 ? 100.0 : 0.0);
+            linhas << linha;
         }
     }
     faixasFinal_.close();

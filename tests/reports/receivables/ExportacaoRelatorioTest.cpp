@@ -128,4 +128,64 @@ TEST_F(ExportacaoRelatorio, FullLayoutSummarisesByIndex) {
     EXPECT_DOUBLE_EQ(resumo[2][valor]["value"].toDouble(), 500);
 }
 
+// The sheet "Faixas de Atraso" of an XLSX export with the ageing summary: a row per customer and
+// index with the bands' pending amounts, the totals per index, and a native column chart of the
+// totals, one series per index; read back with openpyxl.
+TEST_F(ExportacaoRelatorio, AgeingSheetWithItsColumnChart) {
+    titulo(1, "T-1", "28/06/2024", 100);                                         // A vencer
+    titulo(2, "T-2", "10/06/2024", 200);                                         // 18 days
+    titulo(3, "T-3", "20/05/2024", 300, QStringLiteral("CODIGO_INDICE = 2"));    // 39 days
+    titulo(4, "T-4", "01/01/2024", 400, QStringLiteral("CODIGO_CLIENTE = 200")); // 179 days
+    TConsultasRelatorio& c = consultas();
+    FiltrosRelatorio f = filtros();
+    f.dataInicial = data("01/01/2024");
+    c.PreparaSelecao(f);
+    execucao = std::make_unique<TExecucaoRelatorio>(c);
+    OpcoesLayouts opcoes;
+    opcoes.situacao = 2;
+    opcoes.resumoFaixas = true;
+    opcoes.faixasAtraso = {30, 90};
+    report::Report* layout = execucao->EscolheLayout(opcoes, 0);
+    ASSERT_NE(layout, nullptr);
+    const QString arquivo = dir_.filePath(QStringLiteral("faixas.xlsx"));
+    SaidasPlanilha saidas;
+    saidas.xlsx = arquivo;
+    saidas.nomeXlsx = arquivo;
+    GravaPlanilhas(*layout, opcoes, saidas);
+
+    const QJsonArray livro = readback::xlsx(arquivo);
+    ASSERT_EQ(livro.size(), 4);
+    EXPECT_EQ(livro[2]["name"].toString(), QStringLiteral("Faixas de Atraso"));
+    QStringList linhas;
+    for (const QJsonValue& linha : livro[2]["rows"].toArray()) {
+        QStringList celulas;
+        for (const QJsonValue& celula : linha.toArray())
+            celulas << celula["value"].toVariant().toString();
+        linhas << celulas.join(u'|');
+    }
+    EXPECT_EQ(
+        emLinhas(linhas),
+        emLinhas({"Objeto de Custo|Cliente|Índice|A vencer|1 a 30 dias|31 a 90 dias|"
+                  "Acima de 90 dias|Total",
+                  "Sem Objeto de Custo|100 - Alfa|1|100|200|0|0|300",
+                  "Sem Objeto de Custo|100 - Alfa|2|0|0|300|0|300",
+                  "Sem Objeto de Custo|200 - Beta|1|0|0|0|400|400",
+                  "Total - índice 1||1|100|200|0|400|700", "Total - índice 2||2|0|0|300|0|300"}));
+
+    const QJsonArray graficos = readback::run("le_graficos.py", arquivo);
+    ASSERT_EQ(graficos.size(), 4);
+    for (const int i : {0, 1, 3})
+        EXPECT_TRUE(graficos[i]["charts"].toArray().isEmpty());
+    const QJsonArray charts = graficos[2]["charts"].toArray();
+    ASSERT_EQ(charts.size(), 1);
+    EXPECT_EQ(charts[0]["tag"].toString(), QStringLiteral("barChart"));
+    EXPECT_EQ(charts[0]["direction"].toString(), QStringLiteral("col"));
+    const QJsonArray series = charts[0]["series"].toArray();
+    ASSERT_EQ(series.size(), 2);
+    EXPECT_EQ(series[0]["values"].toString(), QStringLiteral("'Faixas de Atraso'!$D$5:$G$5"));
+    EXPECT_EQ(series[0]["categories"].toString(), QStringLiteral("'Faixas de Atraso'!$D$1:$G$1"));
+    EXPECT_EQ(series[0]["name"].toString(), QStringLiteral("'Faixas de Atraso'!$A$5"));
+    EXPECT_EQ(series[1]["values"].toString(), QStringLiteral("'Faixas de Atraso'!$D$6:$G$6"));
+}
+
 } // namespace

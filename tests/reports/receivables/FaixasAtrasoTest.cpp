@@ -85,8 +85,9 @@ protected:
                 grupos << grupo.toString() + QStringLiteral(" | ") +
                               emTexto(faixas.fechaGrupo()).join(QStringLiteral(" | "));
             grupo = sacado;
-            faixas.linha(
-                LeLinhaFaixa([&q](const QString& coluna) { return q.field(coluna).value(); }));
+            // As the layouts feed it, reading the row's columns only as far as needed.
+            faixas.linha(q.field(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat(),
+                         [&q](const QString& coluna) { return q.field(coluna).value(); });
         }
         grupos << grupo.toString() + QStringLiteral(" | ") +
                       emTexto(faixas.fechaGrupo()).join(QStringLiteral(" | "));
