@@ -1,5 +1,6 @@
 #include "ExportacaoRelatorio.h"
 
+#include "CamposCabecalho.h"
 #include "PlanilhaFaixas.h"
 
 #include "report/Components.h"
@@ -23,11 +24,7 @@ using tableexport::Sheet;
 
 namespace {
 
-struct Campo {
-    QString coluna;
-    QString legenda;
-    QString formato;
-};
+using Campo = CampoCabecalho;
 
 // The page-header caption printed above a detail column: the label with the same left edge and
 // width, lowest on the header when more than one matches.
@@ -44,23 +41,6 @@ QString legendaDaColuna(const report::Report& layout, const QRectF& caixa) {
             melhor = label;
     }
     return melhor ? melhor->text() : QString();
-}
-
-// The fields of a group header: each data text under the label printed before it.
-void camposCabecalho(const report::Band& banda, QList<Campo>& campos) {
-    QString legenda;
-    for (const auto& componente : banda.components()) {
-        if (componente->kind() == report::Component::Kind::Label) {
-            legenda = static_cast<const report::Label*>(componente.get())->text().trimmed();
-            if (legenda.endsWith(u':'))
-                legenda.chop(1);
-        } else if (componente->kind() == report::Component::Kind::DataText) {
-            const auto* dado = static_cast<const report::DataText*>(componente.get());
-            campos.push_back({dado->column(), legenda.isEmpty() ? dado->column() : legenda,
-                              dado->displayFormat()});
-            legenda.clear();
-        }
-    }
 }
 
 QList<Campo> camposDetalhe(const report::Report& layout) {
@@ -130,7 +110,8 @@ ColumnType tipoColuna(const Campo& campo, const QList<QVariantList>& linhas, qsi
     return tipo.tipo(campo);
 }
 
-Sheet planilha(const QString& nome, const QList<Campo>& campos, report::DataSource& fonte) {
+// The source at its first row (opened if it was not) and the position of each field's column.
+QList<int> colunasDoInicio(report::DataSource& fonte, const QList<Campo>& campos) {
     if (!fonte.isOpen())
         fonte.open();
     else
@@ -138,6 +119,11 @@ Sheet planilha(const QString& nome, const QList<Campo>& campos, report::DataSour
     QList<int> indices;
     for (const Campo& campo : campos)
         indices.push_back(fonte.indexOf(campo.coluna));
+    return indices;
+}
+
+Sheet planilha(const QString& nome, const QList<Campo>& campos, report::DataSource& fonte) {
+    const QList<int> indices = colunasDoInicio(fonte, campos);
     Sheet sheet{nome, {}, {}};
     for (; !fonte.eof(); fonte.next()) {
         QVariantList linha;
@@ -200,7 +186,7 @@ Sheet resumoSimples(const report::Report& layout, const QList<Column>& colunas,
 Sheet PlanilhaTitulos(report::Report& layout) {
     QList<Campo> campos;
     for (const auto& grupo : layout.groups())
-        camposCabecalho(grupo->header(), campos);
+        campos += CamposCabecalho(grupo->header());
     campos += camposDetalhe(layout);
     Sheet sheet = planilha(QStringLiteral("Títulos"), campos, *layout.dataSource());
     layout.dataSource()->first();
@@ -291,17 +277,11 @@ qint64 GravaPlanilhas(report::Report& layout, const OpcoesLayouts& opcoes,
     };
     QList<Campo> campos;
     for (const auto& grupo : layout.groups())
-        camposCabecalho(grupo->header(), campos);
+        campos += CamposCabecalho(grupo->header());
     campos += camposDetalhe(layout);
 
     report::DataSource& fonte = *layout.dataSource();
-    if (!fonte.isOpen())
-        fonte.open();
-    else
-        fonte.first();
-    QList<int> indices;
-    for (const Campo& campo : campos)
-        indices.push_back(fonte.indexOf(campo.coluna));
+    const QList<int> indices = colunasDoInicio(fonte, campos);
     // The cost object filter text is a column of every row (P_OBJETO_CUSTO).
     const int indiceObjetoCusto = fonte.indexOf(QStringLiteral("P_OBJETO_CUSTO"));
     QString objetoCusto;

@@ -426,14 +426,22 @@ QStringList colunasFaixasFinal() {
     return colunas;
 }
 
+// A sub-report at the foot of `banda` reading `origem`, hidden until a run asks for it.
+Report& subRelatorioOculto(SubReport*& sub, Band& banda, qreal largura, DataSource* origem,
+                           const QString& nome) {
+    sub = banda.add<SubReport>(QRectF(0, banda.height(), largura, 0));
+    sub->setVisible(false);
+    Report& filho = sub->report();
+    filho.setName(nome);
+    filho.setDataSource(origem, true);
+    return filho;
+}
+
 // Under the group's own footer lines: "Faixas de Atraso" over the bands' captions, then a line per
 // index with the pending amount of each band and the total. Hidden until a run asks for it.
 void montaFaixasGrupo(Layout& l, Band& rodape, qreal largura, DataSource* origem) {
-    l.faixasGrupo = rodape.add<SubReport>(QRectF(0, rodape.height(), largura, 0));
-    l.faixasGrupo->setVisible(false);
-    Report& filho = l.faixasGrupo->report();
-    filho.setName(QStringLiteral("ppFaixasGrupo"));
-    filho.setDataSource(origem, true);
+    Report& filho =
+        subRelatorioOculto(l.faixasGrupo, rodape, largura, origem, QStringLiteral("ppFaixasGrupo"));
     Band& t = filho.title();
     t.setHeight(3.2);
     t.add<Line>(QRectF(3.2, 0.3, largura - 3.2, 0))->setColor(QColor(0x99, 0x99, 0x99));
@@ -460,11 +468,8 @@ constexpr qreal kTopoTabelaFaixas = 8.0;
 constexpr qreal kLinhaTabelaFaixas = 3.0;
 
 void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* origem) {
-    l.faixasFinal = sumario.add<SubReport>(QRectF(0, sumario.height(), largura, 0));
-    l.faixasFinal->setVisible(false);
-    Report& filho = l.faixasFinal->report();
-    filho.setName(QStringLiteral("ppFaixasAtraso"));
-    filho.setDataSource(origem, true);
+    Report& filho = subRelatorioOculto(l.faixasFinal, sumario, largura, origem,
+                                       QStringLiteral("ppFaixasAtraso"));
     Band& t = filho.title();
     t.setHeight(7.0);
     t.add<Line>(QRectF(0, 1.0, largura, 0));

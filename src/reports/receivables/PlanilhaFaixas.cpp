@@ -1,5 +1,7 @@
 #include "PlanilhaFaixas.h"
 
+#include "CamposCabecalho.h"
+
 #include "report/Components.h"
 #include "report/DataSource.h"
 #include "report/Group.h"
@@ -7,26 +9,6 @@
 
 using tableexport::Column;
 using tableexport::ColumnType;
-
-namespace {
-
-// The first field of a group header and the caption printed before it, without its colon.
-std::pair<QString, QString> campoCabecalho(const report::Band& banda) {
-    QString legenda;
-    for (const auto& componente : banda.components()) {
-        if (componente->kind() == report::Component::Kind::Label) {
-            legenda = static_cast<const report::Label*>(componente.get())->text().trimmed();
-            if (legenda.endsWith(u':'))
-                legenda.chop(1);
-        } else if (componente->kind() == report::Component::Kind::DataText) {
-            const auto* dado = static_cast<const report::DataText*>(componente.get());
-            return {dado->column(), legenda.isEmpty() ? dado->column() : legenda};
-        }
-    }
-    return {};
-}
-
-} // namespace
 
 PlanilhaFaixas::PlanilhaFaixas(const report::Report& layout, const report::DataSource& fonte,
                                const QList<int>& limites)
@@ -42,10 +24,12 @@ PlanilhaFaixas::PlanilhaFaixas(const report::Report& layout, const report::DataS
         // The title group of the layouts breaks on the key: it is no group of the summary.
         if (chaves_.size() == 2)
             break;
-        const auto [coluna, legenda] = campoCabecalho(grupo->header());
+        // The first field of the header names the group.
+        const QList<CampoCabecalho> campos = CamposCabecalho(grupo->header());
+        const CampoCabecalho campo = campos.value(0);
         chaves_ << fonte.indexOf(grupo->breakColumn());
-        rotulos_ << fonte.indexOf(coluna);
-        sheet_.columns << Column{legenda, ColumnType::Text};
+        rotulos_ << fonte.indexOf(campo.coluna);
+        sheet_.columns << Column{campo.legenda, ColumnType::Text};
     }
     sheet_.columns << Column{QStringLiteral("Índice"), ColumnType::Integer};
     for (const QString& nome : faixas_.nomes())
