@@ -56,11 +56,20 @@ protected:
         }
         QProcess probe;
         probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(LOAD_PROBE),
-                    QStringList{QStringLiteral(TITULOSRECEBER_LIBRARY)} << steps);
-        EXPECT_TRUE(probe.waitForFinished(120000));
         Probe result;
-        result.errors = QString::fromUtf8(probe.readAllStandardError());
+        // LeakSanitizer's stop-the-world tracer now and then crashes on its own while the process
+        // ends, before it has looked at a single allocation. That says nothing of the library, so
+        // the order is run again; a leak report or any other failure is never retried.
+        for (int attempt = 1;; ++attempt) {
+            probe.start(QStringLiteral(LOAD_PROBE),
+                        QStringList{QStringLiteral(TITULOSRECEBER_LIBRARY)} << steps);
+            EXPECT_TRUE(probe.waitForFinished(120000));
+            result.errors = QString::fromUtf8(probe.readAllStandardError());
+            if (attempt == 3 || !result.errors.contains(QStringLiteral(
+                                    "LeakSanitizer has encountered a fatal error"))) {
+                break;
+            }
+        }
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << result.errors.toStdString();
         EXPECT_EQ(probe.exitCode(), 0) << result.errors.toStdString();
         for (const QString& line :
