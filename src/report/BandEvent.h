@@ -20,6 +20,8 @@ public:
     // The page being filled when the band is measured (1-based). A band that later moves to the
     // next page (keep-together) keeps what its events saw.
     virtual int pageNumber() const = 0;
+    // A value as a data text with that display format would print it in this generation.
+    virtual QString format(const QVariant& value, const QString& displayFormat) const = 0;
 };
 
 // The argument of band before-print and after-print events.
@@ -34,6 +36,9 @@ public:
     QVariant value(const QString& column) const { return state_.value(column); }
     double sum(const SumValue& sum) const { return state_.sum(sum); }
     int pageNumber() const { return state_.pageNumber(); }
+    QString format(const QVariant& value, const QString& displayFormat) const {
+        return state_.format(value, displayFormat);
+    }
     // After-print only: whether the band was visible and laid out.
     bool printed() const { return printed_; }
 

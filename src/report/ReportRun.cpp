@@ -62,8 +62,17 @@ int ReportRun::fieldIndex(const QString& column) const {
     return found.value();
 }
 
-QVariant ReportRun::value(const QString& column) const {
+int ReportRun::askedFieldIndex(const QString& column) const {
+    const auto spelt = fieldBySpelling_.constFind(column);
+    if (spelt != fieldBySpelling_.cend())
+        return spelt.value();
     const int field = fieldIndex(column);
+    fieldBySpelling_.insert(column, field);
+    return field;
+}
+
+QVariant ReportRun::value(const QString& column) const {
+    const int field = askedFieldIndex(column);
     if (!eventRow_ || !eventRow_->valid)
         return {};
     return eventRow_->values.at(size_t(field));
@@ -80,6 +89,10 @@ double ReportRun::sum(const SumValue& sum) const {
 
 int ReportRun::pageNumber() const {
     return context_.composer ? context_.composer->pageNumber() : 1;
+}
+
+QString ReportRun::format(const QVariant& value, const QString& displayFormat) const {
+    return formatValue(value, displayFormat, context_.format);
 }
 
 void ReportRun::prepare() {

@@ -68,11 +68,14 @@ private:
     QVariant value(const QString& column) const override;
     double sum(const SumValue& sum) const override;
     int pageNumber() const override;
+    QString format(const QVariant& value, const QString& displayFormat) const override;
 
     [[noreturn]] void missingColumn(const QString& column) const;
     void prepare();
     void planBand(const Band& band);
     int fieldIndex(const QString& column) const;
+    // The same for a column asked for by an event, remembered as it was spelt.
+    int askedFieldIndex(const QString& column) const;
     void loadRow(Row& row);
     void accumulate(const Row& row);
     void startGroup(int level, const Row& row);
@@ -94,6 +97,9 @@ private:
     bool paged_;
     QString reportName_;
     QHash<QString, int> fieldByName_; // lower-case names
+    // The columns events asked for, as they spelt them: an event asks on every row, and folding
+    // the case each time costs an allocation.
+    mutable QHash<QString, int> fieldBySpelling_;
     QHash<const Band*, BandPlan> plans_;
     std::vector<SumSlot> sums_;
     QHash<const SumValue*, int> sumBySum_;

@@ -188,6 +188,22 @@ TEST(BandLayout, EventsChangeLabelsChecksAndImagesForThePrint) {
     EXPECT_TRUE(pageTexts(*document, 1).contains(QStringLiteral("15/03/2024 14:30")));
 }
 
+// An event formats a value as a data text would print it, with the generation's own separators.
+TEST(BandLayout, EventsFormatValuesWithTheGenerationsSettings) {
+    ListReport r(1);
+    QStringList formatted;
+    r.report.detail().setBeforePrint([&](BandEvent& e) {
+        formatted << e.format(-1234.5, QStringLiteral("#,0.00;-#,0.00"))
+                  << e.format(QDateTime(QDate(2024, 3, 15), QTime(0, 0)), QString());
+    });
+    GenerateOptions options = fixedOptions();
+    options.format.thousandSeparator = QLatin1Char(',');
+    options.format.decimalSeparator = QLatin1Char('.');
+    options.format.dateSeparator = QLatin1Char('-');
+    generate(r.report, options);
+    EXPECT_EQ(formatted, QStringList({"-1,234.50", "15-03-2024"}));
+}
+
 TEST(BandLayout, GrowingTextPushesTheComponentsBelowItDown) {
     ListReport r(1);
     r.source.setRows({{1, QString(QStringLiteral("long text ")).repeated(40)}});

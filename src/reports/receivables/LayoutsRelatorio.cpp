@@ -205,9 +205,13 @@ struct LayoutsRelatorio::Layout {
     SubReport* resumoGeral = nullptr;
     SubReport* cotacoes = nullptr;
     // The ageing summary: the group footer's line per index and the section at the end.
-    SubReport* faixasGrupo = nullptr;
-    std::vector<Label*> legendasFaixasGrupo;   // the bands' captions, then "Total"
-    std::vector<DataText*> valoresFaixasGrupo; // the bands' amounts, then the total
+    qreal alturaRodapeGrupo = 0;                  // the group footer without it
+    std::vector<Component*> cabecalhoFaixasGrupo; // its rule and "Faixas de Atraso"
+    std::vector<Label*> legendasFaixasGrupo;      // the bands' captions, then "Total"
+    Label* indiceFaixasGrupo = nullptr;           // the first index of the group...
+    std::vector<Label*> valoresFaixasGrupo;       // ...its bands' amounts, then the total
+    SubReport* faixasGrupo = nullptr;             // a line per further index
+    std::vector<DataText*> valoresFaixasSeguintes;
     SubReport* faixasFinal = nullptr;
     std::vector<std::vector<Component*>> linhasFaixasFinal; // per band: its table row
     std::vector<Component*> totalFaixasFinal; // the total row, under the last band in use
@@ -403,6 +407,11 @@ constexpr qreal kInicioFaixasGrupo = 40.0;
 constexpr qreal kLarguraFaixaGrupo = 21.0;
 const QColor kCorBarras(0x3A, 0x6E, 0xA5);
 
+// Whether column i of a group's line (the bands, then the total) has a band of `usadas`.
+bool faixaEmUso(int i, int usadas) {
+    return i < usadas || i == kFaixasMaximas;
+}
+
 QStringList colunasFaixasGrupo() {
     QStringList colunas{QStringLiteral("INDICE")};
     for (int i = 0; i < kFaixasMaximas; ++i)
@@ -426,10 +435,10 @@ QStringList colunasFaixasFinal() {
     return colunas;
 }
 
-// A sub-report at the foot of `banda` reading `origem`, hidden until a run asks for it.
-Report& subRelatorioOculto(SubReport*& sub, Band& banda, qreal largura, DataSource* origem,
-                           const QString& nome) {
-    sub = banda.add<SubReport>(QRectF(0, banda.height(), largura, 0));
+// A sub-report at `topo` in `banda` reading `origem`, hidden until a run asks for it.
+Report& subRelatorioOculto(SubReport*& sub, Band& banda, qreal topo, qreal largura,
+                           DataSource* origem, const QString& nome) {
+    sub = banda.add<SubReport>(QRectF(0, topo, largura, 0));
     sub->setVisible(false);
     Report& filho = sub->report();
     filho.setName(nome);
@@ -438,26 +447,49 @@ Report& subRelatorioOculto(SubReport*& sub, Band& banda, qreal largura, DataSour
 }
 
 // Under the group's own footer lines: "Faixas de Atraso" over the bands' captions, then a line per
-// index with the pending amount of each band and the total. Hidden until a run asks for it.
+// index with the pending amount of each band and the total. Most groups have a single index (a
+// simple layout's always does): its line is the footer's own, filled from the bands at each footer,
+// so that a footer costs no sub-report run; the lines of further indexes come from a sub-report
+// under it. Hidden until a run asks for it.
+constexpr qreal kCabecalhoFaixasGrupo = 3.2;
+constexpr qreal kLinhaFaixasGrupo = 2.6;
+
 void montaFaixasGrupo(Layout& l, Band& rodape, qreal largura, DataSource* origem) {
-    Report& filho =
-        subRelatorioOculto(l.faixasGrupo, rodape, largura, origem, QStringLiteral("ppFaixasGrupo"));
-    Band& t = filho.title();
-    t.setHeight(3.2);
-    t.add<Line>(QRectF(3.2, 0.3, largura - 3.2, 0))->setColor(QColor(0x99, 0x99, 0x99));
-    rotulo(t, QRectF(3.2, 0.5, 34.0, 2.6), QStringLiteral("Faixas de Atraso"),
-           fonte(5, true, true));
+    const qreal topo = rodape.height();
+    l.alturaRodapeGrupo = topo;
+    auto* regua = rodape.add<Line>(QRectF(3.2, topo + 0.3, largura - 3.2, 0));
+    regua->setColor(QColor(0x99, 0x99, 0x99));
+    l.cabecalhoFaixasGrupo = {regua,
+                              rotulo(rodape, QRectF(3.2, topo + 0.5, 34.0, 2.6),
+                                     QStringLiteral("Faixas de Atraso"), fonte(5, true, true))};
+    const qreal linha = topo + kCabecalhoFaixasGrupo;
+    for (int i = 0; i <= kFaixasMaximas; ++i)
+        l.legendasFaixasGrupo.push_back(rotulo(rodape,
+                                               QRectF(0, topo + 0.5, kLarguraFaixaGrupo, 2.6), {},
+                                               fonte(5, true), Qt::AlignRight));
+    l.indiceFaixasGrupo = rotulo(rodape, QRectF(3.2, linha, 34.0, 2.6), {}, fonte(5, true));
+    for (int i = 0; i <= kFaixasMaximas; ++i)
+        l.valoresFaixasGrupo.push_back(rotulo(rodape, QRectF(0, linha, kLarguraFaixaGrupo, 2.6), {},
+                                              fonte(5), Qt::AlignRight));
+    for (Component* c : l.cabecalhoFaixasGrupo)
+        c->setVisible(false);
+    for (Label* c : l.legendasFaixasGrupo)
+        c->setVisible(false);
+    for (Label* c : l.valoresFaixasGrupo)
+        c->setVisible(false);
+    l.indiceFaixasGrupo->setVisible(false);
+
+    Report& filho = subRelatorioOculto(l.faixasGrupo, rodape, linha + kLinhaFaixasGrupo, largura,
+                                       origem, QStringLiteral("ppFaixasGrupo"));
     Band& d = filho.detail();
-    d.setHeight(2.6);
+    d.setHeight(kLinhaFaixasGrupo);
     texto(d.add<DataText>(QRectF(3.2, 0, 34.0, 2.6), "INDICE"), fonte(5, true), Qt::AlignLeft);
     for (int i = 0; i <= kFaixasMaximas; ++i) {
-        const QRectF caixa(kInicioFaixasGrupo + kLarguraFaixaGrupo * i, 0.5, kLarguraFaixaGrupo,
-                           2.6);
-        l.legendasFaixasGrupo.push_back(rotulo(t, caixa, {}, fonte(5, true), Qt::AlignRight));
         const QString coluna =
             i < kFaixasMaximas ? QStringLiteral("FAIXA_%1").arg(i) : QStringLiteral("TOTAL");
-        l.valoresFaixasGrupo.push_back(texto(
-            d.add<DataText>(caixa.translated(0, -0.5), coluna, kNumero), fonte(5), Qt::AlignRight));
+        l.valoresFaixasSeguintes.push_back(
+            texto(d.add<DataText>(QRectF(0, 0, kLarguraFaixaGrupo, 2.6), coluna, kNumero), fonte(5),
+                  Qt::AlignRight));
     }
 }
 
@@ -468,7 +500,7 @@ constexpr qreal kTopoTabelaFaixas = 8.0;
 constexpr qreal kLinhaTabelaFaixas = 3.0;
 
 void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* origem) {
-    Report& filho = subRelatorioOculto(l.faixasFinal, sumario, largura, origem,
+    Report& filho = subRelatorioOculto(l.faixasFinal, sumario, sumario.height(), largura, origem,
                                        QStringLiteral("ppFaixasAtraso"));
     Band& t = filho.title();
     t.setHeight(7.0);
@@ -618,7 +650,7 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
         rodGrupo.setBeforePrint([this, &lay](BandEvent& e) {
             if (!lay.simples)
                 antesRodapeGrupo(lay, e);
-            antesFaixasGrupo(lay);
+            antesFaixasGrupo(lay, e);
         });
 
         Group& titulo = r.addGroup(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
@@ -765,17 +797,17 @@ void LayoutsRelatorio::inicioRelatorio(Layout& l) {
         for (int i = 0; i <= kFaixasMaximas; ++i) {
             // The total follows the last band in use.
             const int coluna = i < kFaixasMaximas ? i : usadas;
-            const bool visivel = i < usadas || i == kFaixasMaximas;
             const qreal x = kInicioFaixasGrupo + kLarguraFaixaGrupo * coluna;
-            Label* legenda = l.legendasFaixasGrupo[size_t(i)];
-            DataText* valor = l.valoresFaixasGrupo[size_t(i)];
-            legenda->setText(i < usadas ? nomes[i] : QStringLiteral("Total"));
-            legenda->setGeometry(QRectF(x, legenda->geometry().top(), kLarguraFaixaGrupo,
-                                        legenda->geometry().height()));
-            valor->setGeometry(
-                QRectF(x, valor->geometry().top(), kLarguraFaixaGrupo, valor->geometry().height()));
-            legenda->setVisible(visivel);
-            valor->setVisible(visivel);
+            l.legendasFaixasGrupo[size_t(i)]->setText(i < usadas ? nomes[i]
+                                                                 : QStringLiteral("Total"));
+            const std::array<Component*, 3> mesmaColuna = {l.legendasFaixasGrupo[size_t(i)],
+                                                           l.valoresFaixasGrupo[size_t(i)],
+                                                           l.valoresFaixasSeguintes[size_t(i)]};
+            for (Component* c : mesmaColuna) {
+                const QRectF g = c->geometry();
+                c->setGeometry(QRectF(x, g.top(), kLarguraFaixaGrupo, g.height()));
+            }
+            l.valoresFaixasSeguintes[size_t(i)]->setVisible(faixaEmUso(i, usadas));
         }
         for (int i = 0; i < kFaixasMaximas; ++i) {
             for (Component* c : l.linhasFaixasFinal[size_t(i)])
@@ -921,24 +953,46 @@ QString textoIndice(double codigo, const std::map<double, QString>& descricoes) 
 
 } // namespace
 
-void LayoutsRelatorio::antesFaixasGrupo(Layout& l) {
-    bool visivel = false;
-    if (faixas_) {
-        const SomaFaixas soma = faixas_->fechaGrupo();
-        QList<QVariantList> linhas;
-        for (const auto& [codigo, totais] : soma.indices()) {
-            QVariantList linha{QStringLiteral("Índice ") + QString::number(codigo, 'f', 0)};
-            for (int i = 0; i < kFaixasMaximas; ++i)
-                linha << (size_t(i) < totais.pendente.size() ? QVariant(totais.pendente[size_t(i)])
-                                                             : QVariant());
-            linha << totais.totalPendente();
-            linhas << linha;
-        }
-        faixasGrupo_.close();
-        faixasGrupo_.setRows(std::move(linhas));
-        visivel = !soma.vazia();
+void LayoutsRelatorio::antesFaixasGrupo(Layout& l, BandEvent& e) {
+    SomaFaixas soma;
+    if (faixas_)
+        soma = faixas_->fechaGrupo();
+    const bool visivel = !soma.vazia();
+    const int usadas = faixas_ ? int(faixas_->limites().size()) + 2 : 0;
+    for (Component* c : l.cabecalhoFaixasGrupo)
+        c->setVisible(visivel);
+    l.indiceFaixasGrupo->setVisible(visivel);
+    for (int i = 0; i <= kFaixasMaximas; ++i) {
+        l.legendasFaixasGrupo[size_t(i)]->setVisible(visivel && faixaEmUso(i, usadas));
+        l.valoresFaixasGrupo[size_t(i)]->setVisible(visivel && faixaEmUso(i, usadas));
     }
-    l.faixasGrupo->setVisible(visivel);
+    e.band().setHeight(l.alturaRodapeGrupo +
+                       (visivel ? kCabecalhoFaixasGrupo + kLinhaFaixasGrupo : 0));
+
+    QList<QVariantList> seguintes;
+    for (auto indice = soma.indices().begin(); indice != soma.indices().end(); ++indice) {
+        const auto& [codigo, totais] = *indice;
+        const QString nome = QStringLiteral("Índice ") + QString::number(codigo, 'f', 0);
+        if (indice == soma.indices().begin()) {
+            l.indiceFaixasGrupo->setText(nome);
+            for (int i = 0; i < usadas; ++i)
+                l.valoresFaixasGrupo[size_t(i)]->setText(
+                    e.format(totais.pendente[size_t(i)], kNumero));
+            l.valoresFaixasGrupo[kFaixasMaximas]->setText(
+                e.format(totais.totalPendente(), kNumero));
+            continue;
+        }
+        QVariantList linha{nome};
+        for (int i = 0; i < kFaixasMaximas; ++i)
+            linha << (i < usadas ? QVariant(totais.pendente[size_t(i)]) : QVariant());
+        linha << totais.totalPendente();
+        seguintes << linha;
+    }
+    l.faixasGrupo->setVisible(!seguintes.isEmpty());
+    if (faixas_) {
+        faixasGrupo_.close();
+        faixasGrupo_.setRows(std::move(seguintes));
+    }
 }
 
 void LayoutsRelatorio::antesFaixasFinal(Layout&) {

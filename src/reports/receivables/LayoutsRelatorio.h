@@ -123,7 +123,7 @@ private:
     void antesRodapeTitulo(Layout& layout, const report::BandEvent& event);
     void antesRodapeGrupo(Layout& layout, const report::BandEvent& event);
     void antesCotacoes(Layout& layout);
-    void antesFaixasGrupo(Layout& layout);
+    void antesFaixasGrupo(Layout& layout, report::BandEvent& event);
     void antesFaixasFinal(Layout& layout);
     void antesGraficoFaixas(Layout& layout, const report::BandEvent& event);
 

@@ -339,6 +339,56 @@ TEST_P(CadaLayout, AbatementSwitchesCaptionColumnSumsSummariesAndLines) {
     EXPECT_EQ(abatimento.isOpen(), false);
 }
 
+// The ageing line of each group footer: the bands' captions, then a line per index of the group
+// (index order, the first from the footer itself, further ones from its sub-report right under
+// it), a group with a single index one line only; every generation starts its sums afresh.
+TEST_P(CadaLayout, AgeingLinesPerIndexUnderEachGroup) {
+    const QVariantMap beta{{"SACADO", "Beta - 9"},
+                           {"REPRESENTANTE", "Rui - 4"},
+                           {"ID_ESPECIE_COBRANCA", 3},
+                           {"DATA_VENCIMENTO", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+                           {"SEQUENCIAL_TITULO_RECEBER", 5003},
+                           {"VALOR_PENDENTE", 9.0},
+                           {"DIAS_ATRASO", 5}};
+    titulos.setRows({linhaTitulo(),
+                     linhaTitulo({{"SEQUENCIAL_TITULO_RECEBER", 5002},
+                                  {"CODIGO_INDICE", 1},
+                                  {"VALOR_PENDENTE", 300.0},
+                                  {"DIAS_ATRASO", 45}}),
+                     linhaTitulo(beta)});
+    layouts->opcoes().resumoFaixas = true;
+    const QStringList legendas{"Faixas de Atraso",  "A vencer",     "1 a 30 dias",
+                               "31 a 60 dias",      "61 a 90 dias", "91 a 120 dias",
+                               "Acima de 120 dias", "Total"};
+    const QStringList acme =
+        legendas + QStringList{"Índice 1", "0,00",   "0,00",     "300,00", "0,00", "0,00",
+                               "0,00",     "300,00", "Índice 5", "700,00", "0,00", "0,00",
+                               "0,00",     "0,00",   "0,00",     "700,00"};
+    const QStringList umIndice =
+        legendas + QStringList{"Índice 5", "0,00", "9,00", "0,00", "0,00", "0,00", "0,00", "9,00"};
+    std::shared_ptr<const report::Document> doc;
+    for (int vez = 1; vez <= 2; ++vez) {
+        doc = gera(GetParam());
+        ASSERT_TRUE(doc);
+        const QStringList t = textos(*doc);
+        const qsizetype primeiro = t.indexOf("Faixas de Atraso");
+        const qsizetype segundo = t.indexOf("Faixas de Atraso", primeiro + 1);
+        ASSERT_GE(segundo, 0) << "generation " << vez;
+        EXPECT_EQ(t.mid(primeiro, acme.size()), acme) << "generation " << vez;
+        EXPECT_EQ(t.mid(segundo, umIndice.size()), umIndice) << "generation " << vez;
+        EXPECT_EQ(t.count("Faixas de Atraso"), 2);
+    }
+    // The second index's line sits one line under the first.
+    const auto altura = [&doc](const QString& texto) {
+        for (const QString& linha : report::dumpPage(*doc, 0).split('\n')) {
+            if (linha.startsWith("T ") && linha.contains('"' + texto + '"'))
+                return linha.split(' ').at(2).toDouble();
+        }
+        return -1.0;
+    };
+    EXPECT_NEAR(altura("Índice 5") - altura("Índice 1"), 2.6, 0.01);
+}
+
 // The settlement date prints as a plain date in the due-date and simple layouts, and with its
 // time (when it has one) in the other full layouts, where the column cuts the time short rather
 // than let it print over the next column.
