@@ -164,23 +164,44 @@ TEST_F(PaginasReferencia, TheAgeingSummaryInTheFootersAndAtTheEnd) {
     }
 }
 
-// The bands of every grouping add up, index by index, to the pending total of the report's general
-// summary. Pending titles only: with settled ones too, the general summary keeps some pending
-// titles out of its pending branch (see the receivables README), the bands do not.
+// The bands of every grouping and of both situations that list pending titles add up, index by
+// index, to the pending amounts the report prints: the pending total of the general summary of the
+// run with pending titles only. Listing settled titles too ("Todos") changes no pending document or
+// amount, but then the general summary keeps a title with a partial, deposit or bonus instruction
+// up to the base date out of its pending branch (see the receivables README), while the detail
+// still prints it pending: on this data 100024/1, 1.778,70 in index 1.
 TEST_F(PaginasReferencia, AgeingTotalsEqualThePendingTotalPerIndex) {
     TConsultasRelatorio& c = consultas("GERENTE");
     TExecucaoRelatorio execucaoRelatorio(c);
-    for (const int situacao : {0}) {
+    const auto prepara = [&c](int situacao, int quebra) {
+        FiltrosRelatorio f;
+        f.dataInicial = QDate(2024, 1, 1);
+        f.dataFinal = QDate(2024, 12, 31);
+        f.dataBase = kAncora;
+        f.situacao = situacao;
+        f.quebra = quebra;
+        f.origemContrato = true;
+        f.origemPrevisoes = true;
+        c.PreparaSelecao(f);
+    };
+    const auto centavos = [](double valor) { return std::round(valor * 100) / 100; };
+
+    prepara(0, 0);
+    std::map<double, double> pendentes;
+    c.Q_ResmGRel.close();
+    c.Q_ResmGRel.open();
+    for (; !c.Q_ResmGRel.eof(); c.Q_ResmGRel.next()) {
+        const double pendente = c.Q_ResmGRel.field(QStringLiteral("VALOR_PENDENTE")).asFloat();
+        if (pendente != 0)
+            pendentes[c.Q_ResmGRel.field(QStringLiteral("CODIGO_INDICE")).asFloat()] =
+                centavos(pendente);
+    }
+    c.Q_ResmGRel.close();
+    ASSERT_FALSE(pendentes.empty());
+
+    for (const int situacao : {0, 2}) {
         for (int quebra = 0; quebra < 4; ++quebra) {
-            FiltrosRelatorio f;
-            f.dataInicial = QDate(2024, 1, 1);
-            f.dataFinal = QDate(2024, 12, 31);
-            f.dataBase = kAncora;
-            f.situacao = situacao;
-            f.quebra = quebra;
-            f.origemContrato = true;
-            f.origemPrevisoes = true;
-            c.PreparaSelecao(f);
+            prepara(situacao, quebra);
             OpcoesLayouts opcoes;
             opcoes.situacao = situacao;
             opcoes.resumoFaixas = true;
@@ -189,23 +210,10 @@ TEST_F(PaginasReferencia, AgeingTotalsEqualThePendingTotalPerIndex) {
             report::generate(*layout);
             const FaixasAtraso* faixas = execucaoRelatorio.layouts().faixas();
             ASSERT_NE(faixas, nullptr);
-
             std::map<double, double> bandas;
             for (const auto& [indice, totais] : faixas->total().indices())
-                bandas[indice] = std::round(totais.totalPendente() * 100) / 100;
-            std::map<double, double> resumo;
-            c.Q_ResmGRel.close();
-            c.Q_ResmGRel.open();
-            for (; !c.Q_ResmGRel.eof(); c.Q_ResmGRel.next()) {
-                const double pendente =
-                    c.Q_ResmGRel.field(QStringLiteral("VALOR_PENDENTE")).asFloat();
-                if (pendente != 0)
-                    resumo[c.Q_ResmGRel.field(QStringLiteral("CODIGO_INDICE")).asFloat()] =
-                        std::round(pendente * 100) / 100;
-            }
-            c.Q_ResmGRel.close();
-            EXPECT_FALSE(resumo.empty());
-            EXPECT_EQ(bandas, resumo) << "situation " << situacao << ", grouping " << quebra;
+                bandas[indice] = centavos(totais.totalPendente());
+            EXPECT_EQ(bandas, pendentes) << "situation " << situacao << ", grouping " << quebra;
         }
     }
 }
