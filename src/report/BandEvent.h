@@ -22,6 +22,9 @@ public:
     virtual int pageNumber() const = 0;
     // A value as a data text with that display format would print it in this generation.
     virtual QString format(const QVariant& value, const QString& displayFormat) const = 0;
+    // Page bands: whether the page began inside the report's trailing section
+    // (Component::setOpensTrailingSection).
+    virtual bool pageInTrailingSection() const = 0;
 };
 
 // The argument of band before-print and after-print events.
@@ -39,6 +42,7 @@ public:
     QString format(const QVariant& value, const QString& displayFormat) const {
         return state_.format(value, displayFormat);
     }
+    bool pageInTrailingSection() const { return state_.pageInTrailingSection(); }
     // After-print only: whether the band was visible and laid out.
     bool printed() const { return printed_; }
 

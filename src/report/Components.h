@@ -50,11 +50,19 @@ public:
     void setVisible(bool visible) { visible_ = visible; }
     const QString& name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
+    // Whether the report's trailing section starts at this component's top: from there to the end
+    // of the report, every page that begins tells its page bands so
+    // (BandEvent::pageInTrailingSection), so that a page header can leave out what belongs to the
+    // rows above, such as their column captions. For components of the main report's bands; a
+    // hidden component starts nothing.
+    bool opensTrailingSection() const { return opensTrailingSection_; }
+    void setOpensTrailingSection(bool opens) { opensTrailingSection_ = opens; }
 
 private:
     Kind kind_;
     QRectF geometry_;
     bool visible_ = true;
+    bool opensTrailingSection_ = false;
     QString name_;
 };
 

@@ -1,5 +1,7 @@
 #include "report/Fragment.h"
 
+#include <algorithm>
+
 namespace report {
 
 float Fragment::cutWithin(float maxHeight) const {
@@ -22,6 +24,9 @@ void Fragment::splitAt(float cut, Fragment& head, Fragment& tail) const {
     tail.height = height - cut;
     tail.canSplit = canSplit;
     head.canSplit = canSplit;
+    // A section that started above the cut goes on from the tail's top.
+    head.trailingFrom = trailingFrom;
+    tail.trailingFrom = trailingFrom < 0 ? -1 : std::max(0.0f, trailingFrom - cut);
     for (const float b : breaks) {
         if (b < cut - 1e-4f)
             head.breaks.push_back(b);

@@ -14,6 +14,8 @@ struct Fragment {
     std::vector<float> breaks; // ascending, each strictly inside (0, height)
     bool canSplit = false;
     int headerLevel = -1; // the group level whose header this is, or -1
+    // Where the report's trailing section starts in it (Component::setOpensTrailingSection), or -1.
+    float trailingFrom = -1;
 
     // The deepest cut at or above maxHeight, or 0 when there is none.
     float cutWithin(float maxHeight) const;

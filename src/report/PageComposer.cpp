@@ -32,12 +32,14 @@ void PageComposer::openPage() {
     bodyTop_ = cursor_;
 }
 
-void PageComposer::newPage() {
+void PageComposer::newPage(const Fragment* next) {
     if (hooks_.endPage)
         hooks_.endPage();
     document_.addPage(page_);
     if (hooks_.pageDone)
         hooks_.pageDone(document_.pageCount());
+    pageInTrailingSection_ =
+        trailingPlaced_ || (next && next->trailingFrom >= 0 && next->trailingFrom <= Epsilon);
     openPage();
 }
 
@@ -53,6 +55,8 @@ void PageComposer::finish() {
 void PageComposer::put(const Fragment& fragment) {
     page_.append(fragment.list, float(setup_.marginsMm.left()), cursor_);
     cursor_ += fragment.height;
+    if (fragment.trailingFrom >= 0 && fragment.trailingFrom < fragment.height - Epsilon)
+        trailingPlaced_ = true;
     if (fragment.headerLevel >= 0) {
         if (headerPlaced_.size() <= size_t(fragment.headerLevel))
             headerPlaced_.resize(size_t(fragment.headerLevel) + 1, false);
@@ -99,13 +103,13 @@ void PageComposer::place(Fragment&& fragment) {
                 Fragment tail;
                 fragment.splitAt(cut, head, tail);
                 put(head);
-                newPage();
+                newPage(&tail);
                 fragment = std::move(tail);
                 continue;
             }
         }
         if (!atTop) {
-            newPage();
+            newPage(&fragment);
             continue;
         }
         put(fragment);
@@ -116,13 +120,14 @@ void PageComposer::place(Fragment&& fragment) {
 void PageComposer::rollBackAndMove(Transaction& transaction) {
     page_.truncate(transaction.primitives, transaction.pool);
     cursor_ = transaction.cursor;
+    trailingPlaced_ = transaction.trailingPlaced;
     for (size_t level = size_t(transaction.level); level < headerPlaced_.size(); ++level)
         headerPlaced_[level] = false;
     std::vector<Fragment> replay(
         std::make_move_iterator(buffer_.begin() + long(transaction.bufferStart)),
         std::make_move_iterator(buffer_.end()));
     // A group moves at most once: every open transaction is spent by this move.
-    newPage();
+    newPage(replay.empty() ? nullptr : &replay.front());
     for (Fragment& fragment : replay)
         place(std::move(fragment));
 }
@@ -130,7 +135,7 @@ void PageComposer::rollBackAndMove(Transaction& transaction) {
 void PageComposer::beginKeepTogether(int level) {
     transactions_.push_back(Transaction{level, document_.pageCount(), page_.primitives().size(),
                                         page_.poolSize(), cursor_, buffer_.size(),
-                                        cursor_ > bodyTop_ + Epsilon});
+                                        cursor_ > bodyTop_ + Epsilon, trailingPlaced_});
 }
 
 void PageComposer::endKeepTogether(int level) {

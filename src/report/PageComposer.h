@@ -44,6 +44,9 @@ public:
     void groupEnded(int level);
 
     int pageNumber() const { return document_.pageCount() + 1; }
+    // Whether the page being filled began inside the report's trailing section: part of it was
+    // placed before, or its start is the first thing on the page.
+    bool pageInTrailingSection() const { return pageInTrailingSection_; }
 
 private:
     struct Transaction {
@@ -54,10 +57,12 @@ private:
         float cursor;
         size_t bufferStart;
         bool movable;
+        bool trailingPlaced;
     };
 
     void put(const Fragment& fragment);
-    void newPage();
+    // Ends the page and opens the next, on which `next` is the first thing placed (if known).
+    void newPage(const Fragment* next);
     void openPage();
     Transaction* movableTransaction();
     void rollBackAndMove(Transaction& transaction);
@@ -73,6 +78,8 @@ private:
     std::vector<Transaction> transactions_;
     std::vector<Fragment> buffer_;
     std::vector<bool> headerPlaced_;
+    bool trailingPlaced_ = false;
+    bool pageInTrailingSection_ = false;
 };
 
 } // namespace report

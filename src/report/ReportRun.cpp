@@ -95,6 +95,10 @@ QString ReportRun::format(const QVariant& value, const QString& displayFormat) c
     return formatValue(value, displayFormat, context_.format);
 }
 
+bool ReportRun::pageInTrailingSection() const {
+    return context_.composer && context_.composer->pageInTrailingSection();
+}
+
 void ReportRun::prepare() {
     if (DataSource* source = report_.dataSource()) {
         const QStringList names = source->fieldNames();
@@ -528,6 +532,8 @@ Fragment ReportRun::measure(Band& band, const Row& row) {
         const QRectF& box = c.geometry();
         const float shift = extra > 0 ? shiftOf(c, i) : 0;
         const float top = float(box.top()) + shift;
+        if (c.opensTrailingSection() && (fragment.trailingFrom < 0 || top < fragment.trailingFrom))
+            fragment.trailingFrom = top;
         if (nextGrown != grown.end() && nextGrown->index == i) {
             fragment.list.append(nextGrown->content, 0, top);
             for (const float b : nextGrown->breaks)

@@ -69,6 +69,7 @@ private:
     double sum(const SumValue& sum) const override;
     int pageNumber() const override;
     QString format(const QVariant& value, const QString& displayFormat) const override;
+    bool pageInTrailingSection() const override;
 
     [[noreturn]] void missingColumn(const QString& column) const;
     void prepare();

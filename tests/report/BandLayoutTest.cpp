@@ -188,6 +188,45 @@ TEST(BandLayout, EventsChangeLabelsChecksAndImagesForThePrint) {
     EXPECT_TRUE(pageTexts(*document, 1).contains(QStringLiteral("15/03/2024 14:30")));
 }
 
+// A trailing section (here a sub-report at the end with many lines of its own) tells the page
+// header of each page that it begins or continues on, and of no other: it starts under the last
+// rows, at the top of a page (moved whole), or after the rows that went on to a new page.
+TEST(BandLayout, ThePagesOfTheTrailingSectionTellThePageHeader) {
+    struct Caso {
+        int rows;
+        qreal sectionTop; // in the summary band, under a "TOTALS" line when 5
+        QList<bool> pages;
+    };
+    // The body is 247 mm: 49 rows of 5 mm; the section has 60 lines of 5 mm.
+    const Caso casos[] = {
+        {10, 5, {false, true}},
+        {49, 0, {false, true, true}},
+        {52, 5, {false, false, true}},
+    };
+    for (const Caso& caso : casos) {
+        ListReport r(caso.rows);
+        MemoryDataSource lines({QStringLiteral("LINE")});
+        for (int i = 1; i <= 60; ++i)
+            lines.addRow({QStringLiteral("line %1").arg(i)});
+        Band& summary = r.report.summary();
+        summary.setCanGrow(true);
+        summary.setHeight(caso.sectionTop + 5);
+        if (caso.sectionTop > 0)
+            summary.add<Label>(QRectF(0, 0, 40, 5), QStringLiteral("TOTALS"));
+        auto* section = summary.add<SubReport>(QRectF(0, caso.sectionTop, 190, 5));
+        section->setOpensTrailingSection(true);
+        section->report().setDataSource(&lines, true);
+        section->report().detail().setHeight(5);
+        section->report().detail().add<DataText>(QRectF(0, 0, 40, 5), QStringLiteral("LINE"));
+        QList<bool> pages;
+        r.report.pageHeader().setBeforePrint(
+            [&](BandEvent& e) { pages << e.pageInTrailingSection(); });
+        const auto document = generated(r.report);
+        EXPECT_EQ(pages, caso.pages) << caso.rows << " rows";
+        EXPECT_EQ(document->pageCount(), caso.pages.size()) << caso.rows << " rows";
+    }
+}
+
 // An event formats a value as a data text would print it, with the generation's own separators.
 TEST(BandLayout, EventsFormatValuesWithTheGenerationsSettings) {
     ListReport r(1);

@@ -199,6 +199,9 @@ struct LayoutsRelatorio::Layout {
     std::array<CheckBox*, 6> origens{};
     std::array<Label*, kCampos> rotulos{};
     std::vector<Component*> abatimento; // shown only while abatement lines are asked for
+    // The page header's captions of the detail columns, the abatement's apart (it has its switch).
+    std::vector<Component*> legendasColunas;
+    Label* legendaAbatimento = nullptr;
     std::vector<Component*> apagadas;
     SubReport* linhasAbatimento = nullptr;
     SubReport* resumoGrupo = nullptr;
@@ -222,9 +225,14 @@ namespace {
 
 using Layout = LayoutsRelatorio::Layout;
 
+// The page header ends under the detail columns' captions, or under the filters on a page of the
+// ageing section, which has columns of its own.
+constexpr qreal kAlturaCabecalhoPagina = 54.0;
+constexpr qreal kAlturaCabecalhoSemColunas = 45.4;
+
 void montaCabecalhoPagina(Layout& l, qreal largura) {
     Band& band = l.relatorio.pageHeader();
-    band.setHeight(54.0);
+    band.setHeight(kAlturaCabecalhoPagina);
 
     l.logo = band.add<Image>(QRectF(0, 0, 42.9, 14.8));
     l.logo->setName(QStringLiteral("ppImageLogo"));
@@ -303,18 +311,22 @@ void montaCabecalhoPagina(Layout& l, qreal largura) {
 
     band.add<Line>(QRectF(0, 44.2, largura, 0));
     const bool referencia = l.indice == 0;
-    rotulo(band, QRectF(211.7, 45.4, 59.8, 2.6),
-           referencia ? QStringLiteral("Liquidação Realizadas")
-                      : QStringLiteral("Liquidações Realizadas"),
-           fonte(6), Qt::AlignHCenter);
-    band.add<Line>(QRectF(211.7, 48.3, 59.8, 0));
+    l.legendasColunas.push_back(rotulo(band, QRectF(211.7, 45.4, 59.8, 2.6),
+                                       referencia ? QStringLiteral("Liquidação Realizadas")
+                                                  : QStringLiteral("Liquidações Realizadas"),
+                                       fonte(6), Qt::AlignHCenter));
+    l.legendasColunas.push_back(band.add<Line>(QRectF(211.7, 48.3, 59.8, 0)));
     for (const Coluna& c : l.colunas) {
         // A caption may be wider than its column ("Banco"); it prints whole over the gap beside.
         Label* titulo = rotulo(band, QRectF(c.esquerda, 50.3, c.largura, 2.6), c.titulo, fonte(6),
                                c.alinhamento);
         titulo->setAutoSize(true);
-        if (c.campo == QLatin1String("ABATIMENTO"))
+        if (c.campo == QLatin1String("ABATIMENTO")) {
             l.abatimento.push_back(titulo);
+            l.legendaAbatimento = titulo;
+        } else {
+            l.legendasColunas.push_back(titulo);
+        }
     }
 }
 
@@ -502,6 +514,8 @@ constexpr qreal kLinhaTabelaFaixas = 3.0;
 void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* origem) {
     Report& filho = subRelatorioOculto(l.faixasFinal, sumario, sumario.height(), largura, origem,
                                        QStringLiteral("ppFaixasAtraso"));
+    // Its pages leave out the detail columns' captions (cabecalhoPagina).
+    l.faixasFinal->setOpensTrailingSection(true);
     Band& t = filho.title();
     t.setHeight(7.0);
     t.add<Line>(QRectF(0, 1.0, largura, 0));
@@ -757,7 +771,7 @@ LayoutsRelatorio::LayoutsRelatorio(const FontesLayouts& fontes, GanchosLayouts g
             [this, &lay](BandEvent& e) { antesGraficoFaixas(lay, e); });
 
         r.setBeforePrint([this, &lay] { inicioRelatorio(lay); });
-        r.pageHeader().setBeforePrint([this, &lay](BandEvent&) { cabecalhoPagina(lay); });
+        r.pageHeader().setBeforePrint([this, &lay](BandEvent& e) { cabecalhoPagina(lay, e); });
         layouts_[indice] = std::move(l);
     }
 }
@@ -855,7 +869,13 @@ void LayoutsRelatorio::inicioRelatorio(Layout& l) {
     l.titulosBordero->setChecked(t.imprimirTitulosBordero);
 }
 
-void LayoutsRelatorio::cabecalhoPagina(Layout& l) {
+void LayoutsRelatorio::cabecalhoPagina(Layout& l, BandEvent& e) {
+    const bool colunas = !e.pageInTrailingSection();
+    for (Component* c : l.legendasColunas)
+        c->setVisible(colunas);
+    l.legendaAbatimento->setVisible(colunas && opcoes_.abatimento);
+    e.band().setHeight(colunas ? kAlturaCabecalhoPagina : kAlturaCabecalhoSemColunas);
+
     switch (opcoes_.situacao) {
     case 0:
         l.pendentes->setChecked(true);

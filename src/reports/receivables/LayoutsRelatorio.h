@@ -117,7 +117,7 @@ public:
 
 private:
     void inicioRelatorio(Layout& layout);
-    void cabecalhoPagina(Layout& layout);
+    void cabecalhoPagina(Layout& layout, report::BandEvent& event);
     void antesDetalhe(Layout& layout, const report::BandEvent& event);
     void depoisDetalhe(Layout& layout, const report::BandEvent& event);
     void antesRodapeTitulo(Layout& layout, const report::BandEvent& event);
