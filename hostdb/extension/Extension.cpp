@@ -197,11 +197,13 @@ int initialize(sqlite3* db, char** errorMessage) {
         moduleAdded = rc == SQLITE_OK;
     }
     if (rc == SQLITE_OK && !hasTemporaryObjects(db)) {
-        // A server sorts in memory: the report's window layers sort every row several times,
-        // and through temporary files that costs a tenth of the query on 100,000 titles. The
-        // switch drops a connection's temporary objects, so only a connection without any is
-        // switched.
-        sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+        // The report's window layers sort every row several times. Held in memory, those sorts
+        // took a run over a million titles past a gigabyte; on file, a sort keeps as much as
+        // the page cache in memory and merges the rest from temporary files, which SQLite
+        // removes from their folder (SQLITE_TMPDIR or TMPDIR) as it opens them. Asked for
+        // because a build of SQLite may default to memory. The switch drops a connection's
+        // temporary objects, so only a connection without any is switched.
+        sqlite3_exec(db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         rc = createSessionObjects(db, errorMessage);

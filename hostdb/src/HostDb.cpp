@@ -181,9 +181,12 @@ sqlite3* openConnection(const QString& path, const QString& extension) {
     }
     // Nothing else is loaded on this connection.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // A server keeps its working set in memory: with 64 MiB of page cache (SQLite's default is
-    // 2 MiB) the report's per-title routines find their rows there on large databases too.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // The page cache also bounds each sort of a statement before it goes to its temporary files,
+    // and the report's titles query keeps several sorts open at once. 8 MiB (SQLite's default is
+    // 2 MiB) keeps the report's process on a million titles near a third of a gigabyte: at 64 MiB
+    // it took 100,000 titles past 330 MiB for 6% of the query's time, at 2 MiB the query ran half
+    // as slow again.
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     return db;
 }
 

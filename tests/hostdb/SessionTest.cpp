@@ -1,10 +1,12 @@
 // The session side of the server: login, permissions, current company, NLS conversion into the
-// key-list table, per-session tables, the message catalogue, the server clock and the release of
-// the extension's statements when a connection closes.
+// key-list table, per-session tables, the message catalogue, the server clock, sorts beyond the
+// page cache and the release of the extension's statements when a connection closes.
 #include "HostDbFixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +275,46 @@ TEST_P(SessionTest, ServerClockIsSetApartFromTheWorkstationClock) {
     // The server's clock has whole seconds.
     const double seconds = (now - std::floor(now)) * 86400;
     EXPECT_NEAR(seconds, std::round(seconds), 1e-3);
+}
+
+// The process's open files that no longer have a name in their folder.
+int unnamedOpenFiles() {
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files)) {
+        char target[4096];
+        const QByteArray link = QStringLiteral("/proc/self/fd/%1").arg(entry).toUtf8();
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        if (length > 0 && QByteArray(target, length).endsWith(" (deleted)")) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// A sort far larger than the session's page cache keeps only part of its rows in memory and
+// merges the rest from temporary files, which have no name in their folder while open and are
+// gone with the statement.
+TEST_P(SessionTest, LargeSortSpillsToTemporaryFilesThatLeaveNothingBehind) {
+    if (!embedded()) {
+        GTEST_SKIP() << "the server sorts on its own";
+    }
+    const Db db = session(QStringLiteral("ana"), QStringLiteral("senha-ana"));
+    const int before = unnamedOpenFiles();
+    sqlite3_stmt* stmt = nullptr;
+    // About 40 MB of rows to sort, in an order unlike the one they are made in.
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db.lite,
+                           "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                           "WHERE I < 200000) "
+                           "SELECT printf('%0200d', I * 7919 % 200003) AS T FROM N ORDER BY T",
+                           -1, &stmt, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+              QByteArray(199, '0') + '1');
+    EXPECT_GT(unnamedOpenFiles(), before);
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(unnamedOpenFiles(), before);
 }
 
 // The extension keeps its statements prepared between calls; closing must still work.
