@@ -44,6 +44,9 @@ public:
     void groupEnded(int level);
 
     int pageNumber() const { return document_.pageCount() + 1; }
+    // The height of the page body being filled, from its top (under the page header and
+    // reprints) to the page footer's reserved place.
+    float bodyHeightMm() const { return bodyBottom_ - bodyTop_; }
     // Whether the page being filled began inside the report's trailing section: part of it was
     // placed before, or its start is the first thing on the page.
     bool pageInTrailingSection() const { return pageInTrailingSection_; }

@@ -71,6 +71,15 @@ public:
     void setBeforePrint(std::function<void()> event) { beforePrint_ = std::move(event); }
     const std::function<void()>& beforePrint() const { return beforePrint_; }
 
+    // The title and the first detail printed after it (with the group headers between them) are
+    // one unit that a page end does not part: when that detail does not fit on the page where the
+    // title would end, the title goes to the next page with it, instead of standing alone at the
+    // page foot. For a sub-report, whose bands flow in the band that holds it: a main report's
+    // title opens its first page, where moving it would gain nothing. A unit taller than a page
+    // body is cut as if not kept.
+    bool titleKeepsWithFirstDetail() const { return titleKeepsWithFirstDetail_; }
+    void setTitleKeepsWithFirstDetail(bool keep) { titleKeepsWithFirstDetail_ = keep; }
+
 private:
     QString name_;
     QString documentName_;
@@ -84,6 +93,7 @@ private:
     Band pageFooter_;
     std::vector<std::unique_ptr<Group>> groups_;
     std::function<void()> beforePrint_;
+    bool titleKeepsWithFirstDetail_ = false;
 };
 
 } // namespace report

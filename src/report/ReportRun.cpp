@@ -206,13 +206,17 @@ void ReportRun::run() {
     }
 
     const int groupCount = int(report_.groups().size());
-    printBand(report_.title(), current_);
+    // A paged run's title opens its first page: nothing is gained by moving it.
+    keptUnitOpen_ = !paged_ && report_.titleKeepsWithFirstDetail();
+    if (!printBand(report_.title(), current_) && keptUnitOpen_)
+        closeKeptUnit(false);
     if (hasRows) {
         for (int level = 0; level < groupCount; ++level)
             startGroup(level, current_);
         for (;;) {
             accumulate(current_);
-            printBand(report_.detail(), current_);
+            if (printBand(report_.detail(), current_) && keptUnitOpen_)
+                closeKeptUnit(true);
             if (paged_)
                 ++context_.rows;
             source->next();
@@ -246,6 +250,9 @@ void ReportRun::run() {
         for (int level = groupCount - 1; level >= 0; --level)
             endGroup(level, current_);
     }
+    // No detail printed: there is no unit to keep.
+    if (keptUnitOpen_)
+        closeKeptUnit(false);
     printBand(report_.summary(), current_);
 
     if (composer) {
@@ -276,9 +283,29 @@ void ReportRun::endGroup(int level, const Row& row) {
     }
 }
 
-void ReportRun::printBand(Band& band, const Row& row, int headerLevel) {
+void ReportRun::addStackBreak(float cut) {
+    if (keptUnitOpen_)
+        keptBreaks_.push_back(cut);
+    else
+        stack_.breaks.push_back(cut);
+}
+
+void ReportRun::closeKeptUnit(bool keep) {
+    keptUnitOpen_ = false;
+    // Moved whole to a new page, a unit taller than its body would run past the body's end.
+    if (keep && context_.composer && stack_.height > context_.composer->bodyHeightMm() + Epsilon)
+        keep = false;
+    // The unit starts the stack, so every cut so far was held back.
+    if (!keep)
+        stack_.breaks = std::move(keptBreaks_);
+    else if (!keptBreaks_.empty())
+        stack_.breaks.assign(1, 0.0f);
+    keptBreaks_.clear();
+}
+
+bool ReportRun::printBand(Band& band, const Row& row, int headerLevel) {
     if (band.isEmpty() && !band.beforePrint() && !band.afterPrint())
-        return;
+        return false;
     eventRow_ = &row;
     if (band.beforePrint()) {
         BandEvent event(band, *this, false);
@@ -292,9 +319,9 @@ void ReportRun::printBand(Band& band, const Row& row, int headerLevel) {
             context_.composer->place(std::move(fragment));
         } else {
             if (stack_.height > Epsilon)
-                stack_.breaks.push_back(stack_.height);
+                addStackBreak(stack_.height);
             for (const float b : fragment.breaks)
-                stack_.breaks.push_back(stack_.height + b);
+                addStackBreak(stack_.height + b);
             stack_.list.append(fragment.list, 0, stack_.height);
             stack_.height += fragment.height;
             stack_.canSplit = true;
@@ -305,6 +332,7 @@ void ReportRun::printBand(Band& band, const Row& row, int headerLevel) {
         BandEvent event(band, *this, printed);
         band.afterPrint()(event);
     }
+    return printed;
 }
 
 void ReportRun::printDecoration(Band& band, bool footer) {

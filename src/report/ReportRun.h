@@ -47,7 +47,8 @@ public:
 
     // Runs the report's before-print event, opens and checks the source and prints every band.
     void run();
-    // Stacked runs: everything printed, its cuts between bands.
+    // Stacked runs: everything printed, its cuts between bands. Its cuts may start with one at 0
+    // (Report::titleKeepsWithFirstDetail): the band that holds it may cut right above it.
     Fragment takeStack() { return std::move(stack_); }
 
 private:
@@ -81,7 +82,12 @@ private:
     void accumulate(const Row& row);
     void startGroup(int level, const Row& row);
     void endGroup(int level, const Row& row);
-    void printBand(Band& band, const Row& row, int headerLevel = -1);
+    // Whether the band was printed (visible).
+    bool printBand(Band& band, const Row& row, int headerLevel = -1);
+    void addStackBreak(float cut);
+    // Stacked runs whose title keeps with its first detail: the unit is closed, kept if it fits
+    // on a page body.
+    void closeKeptUnit(bool keep);
     void printDecoration(Band& band, bool footer);
     Fragment measure(Band& band, const Row& row);
     float emitText(PrimitiveList& out, const TextComponent& component, const QString& text,
@@ -110,6 +116,10 @@ private:
     Row previous_;
     const Row* eventRow_ = nullptr;
     Fragment stack_;
+    // While the unit of the title and its first detail is open (it starts the stack), the cuts
+    // inside it are held back here.
+    bool keptUnitOpen_ = false;
+    std::vector<float> keptBreaks_;
     const FontSpec* lastSpec_ = nullptr;
     FontSpec lastSpecValue_;
     quint16 lastFont_ = 0;

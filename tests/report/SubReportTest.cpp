@@ -112,4 +112,71 @@ TEST_F(PerGroupSummary, ALongChildContinuesOnTheNextPageBetweenItsLines) {
     EXPECT_TRUE(pageTexts(*document, 2).contains("1.830,00")); // 1 + ... + 60, after the last line
 }
 
+// The main report's 26 rows of 10 mm end 17 mm above the foot of a 277 mm body; its summary prints
+// "Before" (5 mm) and under it a sub-report: the title "Heading" (7 mm) still fits at that foot,
+// the first index's fixed detail, which ends in "End of index", does not.
+class TitleAtThePageFoot {
+public:
+    TitleAtThePageFoot(bool keep, qreal detailHeight) {
+        for (int i = 1; i <= 26; ++i)
+            main.addRow({QStringLiteral("Row %1").arg(i)});
+        lines.addRow({"Index 1"});
+        lines.addRow({"Index 2"});
+        smallMargins(report);
+        report.setDataSource(&main);
+        report.detail().setHeight(10);
+        report.detail().add<DataText>(QRectF(0, 0, 40, 5), "NAME");
+        Band& summary = report.summary();
+        summary.setHeight(5);
+        summary.setCanGrow(true);
+        summary.add<Label>(QRectF(0, 0, 40, 5), "Before");
+        Report& child = summary.add<SubReport>(QRectF(0, 5, 190, 0))->report();
+        child.setDataSource(&lines);
+        child.setTitleKeepsWithFirstDetail(keep);
+        child.title().setHeight(7);
+        child.title().add<Label>(QRectF(0, 1, 60, 5), "Heading");
+        child.detail().setHeight(detailHeight);
+        child.detail().add<DataText>(QRectF(0, 0, 40, 4), "INDEX");
+        child.detail().add<Label>(QRectF(0, detailHeight - 4, 40, 4), "End of index");
+    }
+
+    MemoryDataSource main{{"NAME"}};
+    MemoryDataSource lines{{"INDEX"}};
+    Report report;
+};
+
+TEST(TitleKeepsWithFirstDetail, MovesTheTitleToTheNextPageWithItsFirstDetail) {
+    struct Case {
+        const char* name;
+        bool keep;
+        qreal detailHeight;
+        int headingPage;
+        int firstIndexPage;
+    };
+    const Case cases[] = {
+        // Without the option the heading stands alone at the page foot.
+        {"not kept", false, 52, 1, 2},
+        {"kept", true, 52, 2, 2},
+        // Title and detail are taller than a page body: kept, they would run past its end.
+        {"kept, taller than a page", true, 275, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleAtThePageFoot r(c.keep, c.detailHeight);
+        const auto document = generated(r.report);
+        const auto texts = allTexts(*document);
+        ASSERT_TRUE(findText(texts, "Heading") && findText(texts, "Index 1"));
+        EXPECT_EQ(findText(texts, "Heading")->page, c.headingPage);
+        EXPECT_EQ(findText(texts, "Index 1")->page, c.firstIndexPage);
+        // Only the unit moves: what precedes it in the holding band stays under the rows.
+        EXPECT_EQ(textsStartingWith(*document, "Before"), QStringList({"1:Before"}));
+        const PlacedText* heading = findText(texts, "Heading");
+        if (heading->page == 2) {
+            EXPECT_FLOAT_EQ(heading->y, 11.0f); // at the top of the body
+        }
+        for (const PlacedText& t : texts)
+            EXPECT_LE(t.y, 287.0f - 4 + 1e-3f) << t.text.toStdString() << " on page " << t.page;
+    }
+}
+
 } // namespace
