@@ -516,6 +516,8 @@ void montaFaixasFinal(Layout& l, Band& sumario, qreal largura, DataSource* orige
                                        QStringLiteral("ppFaixasAtraso"));
     // Its pages leave out the detail columns' captions (cabecalhoPagina).
     l.faixasFinal->setOpensTrailingSection(true);
+    // The heading goes to the next page with the first index's table rather than alone.
+    filho.setTitleKeepsWithFirstDetail(true);
     Band& t = filho.title();
     t.setHeight(7.0);
     t.add<Line>(QRectF(0, 1.0, largura, 0));
