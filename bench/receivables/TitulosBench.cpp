@@ -7,14 +7,16 @@
 // counterpart run alternately, so that both see the same load on the machine.
 //
 //   bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] [--plan]
-//                         [--settled-in-month] [--cache-mb M]
+//                         [--settled-in-month] [--cache-mb M] [--mmap-mb M]
 //                         [--server postgresql://USER@HOST:PORT/DB] [--engines E[,E...]]
 //                         [--sql-dir DIR]
 //
 // --settled-in-month adds a run of the settlements of the anchor's month (period relative to
 // settlement, "Liquidados"), where the date indexes of the receipt tables matter, beside the bare
 // settlement branches selected by settlement date, and their ratio. --cache-mb sets
-// the session's page cache (SQLite's default is 2 MB) for both queries.
+// the session's page cache (the host database's is 8 MiB) for both queries; --mmap-mb maps that
+// much of the database file into memory, where its pages are read without a system call each: how
+// much of a large database's time is reading pages past the cache.
 // N defaults to CORVANTA_BENCH_TITLES or "10000,100000"; DIR to the build's bench-data folder,
 // where the demo databases are made on first use and kept (titulos-receber-N.db); R (runs of
 // each query, the best counts) to 3. The demo users' password is CORVANTA_DB_PASSWORD when set,
@@ -148,6 +150,7 @@ struct Opcoes {
     bool plano = false;
     bool liquidacoesDoMes = false;
     int cacheMb = 0;
+    int mmapMb = -1;
     QString pastaSql;
 };
 
@@ -287,6 +290,9 @@ Medidas executaSqlite(int titulos, const Opcoes& o) {
         // title's receipts and instructions, and a cache that holds the tables saves the reads.
         hostdb::exec(handle, QStringLiteral("PRAGMA cache_size = -%1").arg(o.cacheMb * 1024));
     }
+    if (o.mmapMb >= 0) {
+        hostdb::exec(handle, QStringLiteral("PRAGMA mmap_size = %1").arg(qint64(o.mmapMb) << 20));
+    }
     db::Connection conexao(QStringLiteral("Data_Base"), sessao.libraryDriver());
     conexao.adoptHandle(handle);
     return medeConsultas(arquivo, titulos, o, [&](const QString& titulo, const db::Query& q) {
@@ -339,7 +345,7 @@ void imprimeLadoALado(int titulos, const std::vector<std::pair<Motor, Medidas>>&
 int uso() {
     std::fprintf(stderr,
                  "usage: bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] "
-                 "[--plan] [--settled-in-month] [--cache-mb M] "
+                 "[--plan] [--settled-in-month] [--cache-mb M] [--mmap-mb M] "
                  "[--server postgresql://USER@HOST:PORT/DB] [--engines sqlite,postgresql] "
                  "[--sql-dir DIR]\n"
                  "  the server user's password comes from CORVANTA_PG_PASSWORD\n");
@@ -372,6 +378,8 @@ int main(int argc, char** argv) {
             o.pasta = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--cache-mb")) {
             o.cacheMb = std::max(0, args.at(++i).toInt());
+        } else if (i + 1 < args.size() && a == QLatin1String("--mmap-mb")) {
+            o.mmapMb = std::max(0, args.at(++i).toInt());
         } else if (i + 1 < args.size() && a == QLatin1String("--runs")) {
             o.execucoes = std::max(1, args.at(++i).toInt());
         } else if (i + 1 < args.size() && a == QLatin1String("--server")) {
