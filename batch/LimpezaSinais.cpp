@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -34,6 +35,8 @@ bool Registra(const QByteArray& arquivo) {
     for (int i = 0; i < kMaximo; ++i) {
         if (!g_usados[i]) {
             std::memcpy(g_nomes[i], arquivo.constData(), static_cast<size_t>(arquivo.size()) + 1);
+            // The handler reads a slot's name only after seeing it used.
+            std::atomic_signal_fence(std::memory_order_release);
             g_usados[i] = 1;
             return true;
         }

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,18 +37,32 @@ QString identidade(const QString& caminho) {
     return pasta + u'/' + arquivo.fileName();
 }
 
+// A new file named after modelo, its XXXXXX made random. The name is registered for the signal
+// handler before the file exists: a signal that came between the file's creation and its
+// registration would leave the file behind.
 QString criaTemporario(const QString& modelo, const QString& nome) {
-    QTemporaryFile arquivo(modelo);
-    if (!arquivo.open())
-        throw tableexport::ExportError(tableexport::writeFailure(nome, arquivo.errorString()));
-    arquivo.setAutoRemove(false);
-    const QString caminho = arquivo.fileName();
-    if (!limpeza::Registra(QFile::encodeName(caminho))) {
-        QFile::remove(caminho);
-        throw tableexport::ExportError(
-            tableexport::writeFailure(nome, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const qsizetype marca = modelo.lastIndexOf(QStringLiteral("XXXXXX"));
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        QString caminho = modelo;
+        for (qsizetype i = 0; i < 6; ++i)
+            caminho[marca + i] =
+                QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras) - 1)]);
+        const QByteArray nomeArquivo = QFile::encodeName(caminho);
+        if (!limpeza::Registra(nomeArquivo))
+            throw tableexport::ExportError(tableexport::writeFailure(
+                nome, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+        QFile arquivo(caminho);
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return caminho;
+        limpeza::Esquece(nomeArquivo);
+        // Another file took the name: try another one.
+        if (!arquivo.exists())
+            throw tableexport::ExportError(tableexport::writeFailure(nome, arquivo.errorString()));
     }
-    return caminho;
+    throw tableexport::ExportError(
+        tableexport::writeFailure(nome, QString::fromLocal8Bit(std::strerror(EEXIST))));
 }
 
 // The permissions a plain save gives: those of the file replaced, else the umask's.
