@@ -50,10 +50,27 @@ struct TitleAtDateHash {
     }
 };
 
+// What one title had received (gross, on the three receipt tables) and had abated (instructions
+// that change its value) up to a date.
+struct TitleSums {
+    double received = 0;
+    double abatement = 0;
+};
+
+// The sums of the titles at one date that a statement has asked about. Once it has read enough of
+// them one by one, the sums of every title are read in one pass and kept here.
+struct SumsAtDate {
+    size_t readOneByOne = 0;
+    bool readAll = false;
+    std::unordered_map<double, TitleSums> byTitle;
+};
+
 // What the finance routines have read during one statement (see StatementMemo.h); an empty
 // optional is a document that does not exist.
 struct FinanceMemo {
     std::unordered_map<TitleAtDate, std::optional<TitleValues>, TitleAtDateHash> titles;
+    std::unordered_map<double, SumsAtDate> sumsByDate;
+    std::optional<size_t> titleCount;
     std::unordered_map<double, std::optional<ChequeFacts>> cheques;
     std::unordered_map<double, std::optional<double>> creditLimits;
 };
@@ -62,6 +79,13 @@ constexpr int kFinanceMemoSlot = -0x46494E; // "FIN"
 
 // A statement over more documents than this starts its memo over rather than grow without bound.
 constexpr size_t kMemoLimit = 1 << 20;
+
+// A statement that has read the sums of this many titles at one date one by one, and of at least
+// a sixteenth of all titles, reads every title's sums at that date in one pass: a report over
+// most of the titles pays one scan of the receipt and instruction tables instead of four index
+// searches a title, while one over a few titles never pays the scan.
+constexpr size_t kOneByOneFloor = 64;
+constexpr size_t kShareOfTitles = 16;
 
 // The memoized value of key, or compute's. compute returns false on a failure (error set) or
 // leaves value empty for a document that does not exist; failures are not kept.
@@ -90,42 +114,155 @@ constexpr const char* kTitleFacts =
     "SELECT T.VALOR, T.DATA_VENCIMENTO, T.DATA_BAIXA, "
     "       COALESCE(T.PERCENTUAL_MULTA, P.PERCENTUAL_MULTA, 0), "
     "       COALESCE(T.PERCENTUAL_MORA_DIA, P.PERCENTUAL_MORA_DIA, 0), "
-    "       COALESCE(T.PERCENTUAL_DESCONTO, 0), T.DATA_LIMITE_DESCONTO, "
-    "       (SELECT TOTAL(R.VALOR_BRUTO) FROM ZENTA_FIN__RECEBIMENTO_TITULO R "
-    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND R.DATA <= ?2) "
-    "     + (SELECT TOTAL(R.VALOR_BRUTO) FROM ZENTA_FIN__RECEBIMENTO_TITULO_CHEQUE R "
-    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND R.DATA <= ?2) "
-    "     + (SELECT TOTAL(R.VALOR_BRUTO) FROM ZENTA_FIN__RECEBIMENTO_FATURA R "
-    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND R.DATA <= ?2), "
-    "       (SELECT TOTAL(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END "
-    "                     * CAST(REPLACE(TRIM(I.COMPLEMENTO), ',', '.') AS REAL)) "
-    "          FROM ZENTA_FIN__INSTRUCAO_TITULO I "
-    "          JOIN ZENTA_FIN__INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO "
-    "         WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
-    "           AND I.DATA <= ?2 AND IC.CAMPO_MODIFICACAO = 'A' AND IC.ATUALIZA_TITULO = 1) "
+    "       COALESCE(T.PERCENTUAL_DESCONTO, 0), T.DATA_LIMITE_DESCONTO "
     "  FROM ZENTA_FIN__TITULO_RECEBER T "
     "  LEFT JOIN ZENTA_FIN__PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
     " WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1";
 
-// Reads the title's values at date into values, left empty when there is no such title. False
-// on a failure, with error set.
-bool readTitleValues(Session& session, double key, double date, std::optional<TitleValues>* values,
-                     QString* error) {
-    auto stmt = session.statement(kTitleFacts, error);
+constexpr const char* kTitleSums =
+    "SELECT (SELECT TOTAL(R.VALOR_BRUTO) FROM ZENTA_FIN__RECEBIMENTO_TITULO R "
+    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2) "
+    "     + (SELECT TOTAL(R.VALOR_BRUTO) FROM ZENTA_FIN__RECEBIMENTO_TITULO_CHEQUE R "
+    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2) "
+    "     + (SELECT TOTAL(R.VALOR_BRUTO) FROM ZENTA_FIN__RECEBIMENTO_FATURA R "
+    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = ?1 AND R.DATA <= ?2), "
+    "       (SELECT TOTAL(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END "
+    "                     * CAST(REPLACE(TRIM(I.COMPLEMENTO), ',', '.') AS REAL)) "
+    "          FROM ZENTA_FIN__INSTRUCAO_TITULO I "
+    "          JOIN ZENTA_FIN__INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO "
+    "         WHERE I.SEQUENCIAL_TITULO_RECEBER = ?1 "
+    "           AND I.DATA <= ?2 AND IC.CAMPO_MODIFICACAO = 'A' AND IC.ATUALIZA_TITULO = 1)";
+
+// The same sums for every title that has any at a date: a row per title and source, the receipt
+// tables (0 to 2) in the order kTitleSums adds them, then the abatements (3).
+constexpr const char* kAllTitleSums =
+    "SELECT 0, SEQUENCIAL_TITULO_RECEBER, TOTAL(VALOR_BRUTO) "
+    "  FROM ZENTA_FIN__RECEBIMENTO_TITULO WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER "
+    "UNION ALL "
+    "SELECT 1, SEQUENCIAL_TITULO_RECEBER, TOTAL(VALOR_BRUTO) "
+    "  FROM ZENTA_FIN__RECEBIMENTO_TITULO_CHEQUE WHERE DATA <= ?1 "
+    " GROUP BY SEQUENCIAL_TITULO_RECEBER "
+    "UNION ALL "
+    "SELECT 2, SEQUENCIAL_TITULO_RECEBER, TOTAL(VALOR_BRUTO) "
+    "  FROM ZENTA_FIN__RECEBIMENTO_FATURA WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER "
+    "UNION ALL "
+    "SELECT 3, I.SEQUENCIAL_TITULO_RECEBER, "
+    "       TOTAL(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END "
+    "             * CAST(REPLACE(TRIM(I.COMPLEMENTO), ',', '.') AS REAL)) "
+    "  FROM ZENTA_FIN__INSTRUCAO_TITULO I "
+    "  JOIN ZENTA_FIN__INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO "
+    " WHERE I.DATA <= ?1 AND IC.CAMPO_MODIFICACAO = 'A' AND IC.ATUALIZA_TITULO = 1 "
+    " GROUP BY I.SEQUENCIAL_TITULO_RECEBER";
+
+bool stepFailed(Session& session, int rc, QString* error) {
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        return false;
+    }
+    *error = QString::fromUtf8(sqlite3_errmsg(session.db()));
+    return true;
+}
+
+bool readOneTitleSums(Session& session, double key, double date, TitleSums* sums, QString* error) {
+    auto stmt = session.statement(kTitleSums, error);
     if (!stmt) {
         return false;
     }
     sqlite3_stmt* s = stmt.get();
     sqlite3_bind_double(s, 1, key);
     sqlite3_bind_double(s, 2, date);
+    if (stepFailed(session, sqlite3_step(s), error)) {
+        return false;
+    }
+    sums->received = sqlite3_column_double(s, 0);
+    sums->abatement = sqlite3_column_double(s, 1);
+    return true;
+}
+
+bool readAllTitleSums(Session& session, double date, SumsAtDate* atDate, QString* error) {
+    auto stmt = session.statement(kAllTitleSums, error);
+    if (!stmt) {
+        return false;
+    }
+    sqlite3_stmt* s = stmt.get();
+    sqlite3_bind_double(s, 1, date);
+    std::unordered_map<double, TitleSums> byTitle;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        TitleSums& sums = byTitle[sqlite3_column_double(s, 1)];
+        (sqlite3_column_int(s, 0) < 3 ? sums.received : sums.abatement) +=
+            sqlite3_column_double(s, 2);
+    }
+    if (stepFailed(session, rc, error)) {
+        return false;
+    }
+    atDate->byTitle = std::move(byTitle);
+    atDate->readAll = true;
+    return true;
+}
+
+bool readTitleCount(Session& session, size_t* count, QString* error) {
+    auto stmt = session.statement("SELECT COUNT(*) FROM ZENTA_FIN__TITULO_RECEBER", error);
+    if (!stmt) {
+        return false;
+    }
+    if (stepFailed(session, sqlite3_step(stmt.get()), error)) {
+        return false;
+    }
+    *count = static_cast<size_t>(sqlite3_column_int64(stmt.get(), 0));
+    return true;
+}
+
+// The title's sums at date: from the statement's pass over every title once it has asked about
+// enough titles at that date, else read for this title alone.
+bool titleSums(Session& session, FinanceMemo* memo, double key, double date, TitleSums* sums,
+               QString* error) {
+    if (memo == nullptr) {
+        return readOneTitleSums(session, key, date, sums, error);
+    }
+    SumsAtDate& atDate = memo->sumsByDate[date];
+    if (!atDate.readAll && atDate.readOneByOne >= kOneByOneFloor) {
+        if (!memo->titleCount) {
+            size_t count = 0;
+            if (!readTitleCount(session, &count, error)) {
+                return false;
+            }
+            memo->titleCount = count;
+        }
+        if (atDate.readOneByOne >= *memo->titleCount / kShareOfTitles &&
+            !readAllTitleSums(session, date, &atDate, error)) {
+            return false;
+        }
+    }
+    if (atDate.readAll) {
+        const auto found = atDate.byTitle.find(key);
+        *sums = found != atDate.byTitle.end() ? found->second : TitleSums{};
+        return true;
+    }
+    ++atDate.readOneByOne;
+    return readOneTitleSums(session, key, date, sums, error);
+}
+
+// Reads the title's values at date into values, left empty when there is no such title. False
+// on a failure, with error set.
+bool readTitleValues(Session& session, FinanceMemo* memo, double key, double date,
+                     std::optional<TitleValues>* values, QString* error) {
+    auto stmt = session.statement(kTitleFacts, error);
+    if (!stmt) {
+        return false;
+    }
+    sqlite3_stmt* s = stmt.get();
+    sqlite3_bind_double(s, 1, key);
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) {
-            *error = QString::fromUtf8(sqlite3_errmsg(session.db()));
+        if (stepFailed(session, rc, error)) {
             return false;
         }
         values->reset();
         return true;
+    }
+    TitleSums sums;
+    if (!titleSums(session, memo, key, date, &sums, error)) {
+        return false;
     }
     const double faceValue = sqlite3_column_double(s, 0);
     const double day = std::floor(date);
@@ -137,12 +274,10 @@ bool readTitleValues(Session& session, double key, double date, std::optional<Ti
     const double discountPercent = sqlite3_column_double(s, 5);
     const bool hasDiscountLimit = sqlite3_column_type(s, 6) != SQLITE_NULL;
     const double discountLimit = std::floor(sqlite3_column_double(s, 6));
-    const double received = sqlite3_column_double(s, 7);
-    const double abatement = sqlite3_column_double(s, 8);
 
     TitleValues& v = values->emplace();
-    v.received = round2(received);
-    v.open = writtenOff ? 0.0 : std::max(0.0, round2(faceValue - received - abatement));
+    v.received = round2(sums.received);
+    v.open = writtenOff ? 0.0 : std::max(0.0, round2(faceValue - sums.received - sums.abatement));
     if (v.open > 0 && day > dueDay) {
         const double daysLate = day - dueDay;
         v.fine = round2(v.open * finePercent / 100.0);
@@ -161,7 +296,7 @@ bool titleValues(sqlite3_context* context, Session& session, double key, double 
     std::optional<TitleValues> found;
     if (!memoized(memo != nullptr ? &memo->titles : nullptr, TitleAtDate{key, date}, &found,
                   [&](std::optional<TitleValues>* v) {
-                      return readTitleValues(session, key, date, v, error);
+                      return readTitleValues(session, memo, key, date, v, error);
                   })) {
         return false;
     }

@@ -353,6 +353,73 @@ TEST_P(FinanceMemoTest, SessionsDoNotShareWhatTheyRemember) {
     EXPECT_DOUBLE_EQ(before.next(), 750);
 }
 
+// A statement over many titles reads every title's receipts and abatements at its date in one
+// pass once it has read enough of them one by one; the values stay those of a title read alone,
+// and a change made halfway through the run is still seen.
+TEST_P(FinanceMemoTest, ManyTitlesInOneRunGiveTheValuesOfEachTitleAlone) {
+    // 300 more titles of 100.00 to 399.00, each received on some of the three receipt tables and
+    // abated (or the abatement withdrawn in part) before or after 20/03.
+    hostdb::exec(db(), QStringLiteral(R"(
+WITH RECURSIVE N(I) AS (SELECT 100 UNION ALL SELECT I + 1 FROM N WHERE I < 399)
+INSERT INTO ZENTA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA,
+    DATA_EMISSAO, DATA_VENCIMENTO, VALOR, SEQUENCIAL_ESPECIE_TITULO, ORIGEM)
+SELECT I, 'N' || I, 1, %1, %2 + I % 30, I + 0.01 * (I % 7), 1, 'F' FROM N;
+INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO)
+SELECT SEQUENCIAL_TITULO_RECEBER, %1 + SEQUENCIAL_TITULO_RECEBER % 40, 10.1
+  FROM ZENTA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER % 2 = 0;
+INSERT INTO ZENTA_FIN__RECEBIMENTO_TITULO_CHEQUE (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO)
+SELECT SEQUENCIAL_TITULO_RECEBER, %1 + SEQUENCIAL_TITULO_RECEBER % 25, 20.2
+  FROM ZENTA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER % 3 = 0;
+INSERT INTO ZENTA_FIN__RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO)
+SELECT SEQUENCIAL_TITULO_RECEBER, %1 + SEQUENCIAL_TITULO_RECEBER % 35, 30.3
+  FROM ZENTA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER % 5 = 0;
+INSERT INTO ZENTA_FIN__INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO, DATA,
+    COMPLEMENTO)
+SELECT SEQUENCIAL_TITULO_RECEBER, 1 + (SEQUENCIAL_TITULO_RECEBER % 3 = 0),
+       %1 + SEQUENCIAL_TITULO_RECEBER % 30, '5,5'
+  FROM ZENTA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER >= 100;
+)")
+                           .arg(day(2024, 3, 1))
+                           .arg(day(2024, 3, 5)));
+    const double date = on20March();
+    const auto alone = [this](const char* member, qint64 key) {
+        return title(member, key, QDate(2024, 3, 20)).toDouble();
+    };
+
+    sqlite3_stmt* all = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(
+            db(),
+            "SELECT T.SEQUENCIAL_TITULO_RECEBER, "
+            "       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?1), "
+            "       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, "
+            "?1), "
+            "       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, "
+            "?1) "
+            "  FROM ZENTA_FIN__TITULO_RECEBER T ORDER BY T.SEQUENCIAL_TITULO_RECEBER",
+            -1, &all, nullptr),
+        SQLITE_OK);
+    sqlite3_bind_double(all, 1, date);
+    int rows = 0;
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        const qint64 key = sqlite3_column_int64(all, 0);
+        if (key == 300) {
+            // Title 390 comes after the memo has been emptied and refilled in one pass.
+            hostdb::exec(db(), QStringLiteral("INSERT INTO ZENTA_FIN__RECEBIMENTO_FATURA "
+                                              "(SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) "
+                                              "VALUES (390, %1, 1)")
+                                   .arg(date));
+        }
+        SCOPED_TRACE(key);
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(all, 1), alone("VALOR_ABERTO", key));
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(all, 2), alone("VALOR_RECEBIDO", key));
+        EXPECT_DOUBLE_EQ(sqlite3_column_double(all, 3), alone("VALOR_ATUALIZADO", key));
+        ++rows;
+    }
+    sqlite3_finalize(all);
+    EXPECT_EQ(rows, 309);
+}
+
 // The memo is the embedded server's own: the real server's routines read their rows afresh.
 INSTANTIATE_TEST_SUITE_P(Engines, FinanceMemoTest, ::testing::Values(Engine::Sqlite),
                          engineTestName);
