@@ -285,10 +285,13 @@ TEST_F(PostgresDriver, OpensTheSessionOfAHostDatabase) {
 }
 
 // Rows arrive while they are read; a second statement on the connection meanwhile finds it free
-// and leaves the first one's rows as they were.
+// and leaves the first one's rows as they were, nulls, texts and bytes included.
 TEST_F(PostgresDriver, AnotherStatementWhileRowsArriveLeavesThemIntact) {
     db::Query outer("Host_Base");
-    outer.setSqlText("select x from generate_series(1, 50000) x order by x");
+    outer.setSqlText("select x, case when x % 3 <> 0 then 'Ação ' || x end t, "
+                     "       case when x % 5 = 0 then cast('\\x41c3a7' as bytea) end b, "
+                     "       cast(null as numeric) n "
+                     "  from generate_series(1, 50000) x order by x");
     outer.open();
     db::Query inner("Host_Base");
     inner.setSqlText("select :x * 2 from dual");
@@ -301,7 +304,17 @@ TEST_F(PostgresDriver, AnotherStatementWhileRowsArriveLeavesThemIntact) {
             inner.open();
             EXPECT_EQ(inner.field(0).asInteger(), 2 * outer.field(0).asInteger());
         }
-        sum += outer.field(0).asInteger();
+        const qint64 x = outer.field(0).asInteger();
+        sum += x;
+        if (x % 3 != 0) {
+            EXPECT_EQ(outer.field(1).asString(), QStringLiteral("Ação %1").arg(x));
+        } else {
+            EXPECT_TRUE(outer.field(1).isNull()) << x;
+        }
+        EXPECT_EQ(outer.field(2).value().toByteArray(),
+                  x % 5 == 0 ? QByteArray("A\xc3\xa7") : QByteArray())
+            << x;
+        EXPECT_TRUE(outer.field(3).isNull()) << x;
     }
     EXPECT_EQ(rows, 50000);
     EXPECT_EQ(sum, 50000LL * 50001 / 2);

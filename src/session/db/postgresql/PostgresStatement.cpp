@@ -279,7 +279,7 @@ void PostgresStatement::describe(const PGresult* result) {
 
 void PostgresStatement::fetch() {
     if (!buffered_.empty()) {
-        row_ = buffered_.front();
+        kept_ = std::move(buffered_.front());
         buffered_.pop_front();
         return;
     }
@@ -324,7 +324,9 @@ void PostgresStatement::finish(bool keepRows) {
         }
         const ExecStatusType status = PQresultStatus(result);
         if (status == PGRES_SINGLE_TUPLE && keepRows && !session_.stopRequested()) {
-            buffered_.push_back(result);
+            describe(result);
+            buffered_.push_back(keep(result));
+            PQclear(result);
             continue;
         }
         if (status == PGRES_FATAL_ERROR && !pendingError_) {
@@ -334,9 +336,6 @@ void PostgresStatement::finish(bool keepRows) {
         PQclear(result);
     }
     if (keepRows && session_.stopRequested()) {
-        for (PGresult* row : buffered_) {
-            PQclear(row);
-        }
         buffered_.clear();
         pendingCancel_ = true;
     }
@@ -347,17 +346,33 @@ void PostgresStatement::drain() {
     finish(true);
 }
 
+PostgresStatement::KeptRow PostgresStatement::keep(const PGresult* row) {
+    const int columns = PQnfields(row);
+    KeptRow kept;
+    kept.starts.reserve(static_cast<size_t>(columns) + 1);
+    kept.nulls.reserve(static_cast<size_t>(columns));
+    for (int k = 0; k < columns; ++k) {
+        kept.starts.push_back(static_cast<int>(kept.values.size()));
+        kept.nulls.push_back(PQgetisnull(row, 0, k) != 0);
+        kept.values.append(PQgetvalue(row, 0, k), PQgetlength(row, 0, k));
+        kept.values.append('\0');
+    }
+    kept.starts.push_back(static_cast<int>(kept.values.size()));
+    kept.values.squeeze();
+    return kept;
+}
+
 void PostgresStatement::next() {
-    if (row_ == nullptr) {
+    if (!hasRow()) {
         return;
     }
     session_.claim(this);
-    PQclear(std::exchange(row_, nullptr));
+    if (row_ != nullptr) {
+        PQclear(std::exchange(row_, nullptr));
+    }
+    kept_.reset();
     session_.rowRead();
     if (session_.stopRequested()) {
-        for (PGresult* row : buffered_) {
-            PQclear(row);
-        }
         buffered_.clear();
         finish(false);
         pendingCancel_ = true;
@@ -366,21 +381,28 @@ void PostgresStatement::next() {
 }
 
 QVariant PostgresStatement::columnValue(int column) const {
-    if (row_ == nullptr || PQgetisnull(row_, 0, column) != 0) {
+    const Oid type = types_.at(static_cast<size_t>(column));
+    if (row_ != nullptr) {
+        if (PQgetisnull(row_, 0, column) != 0) {
+            return {};
+        }
+        return postgresql::columnValue(type, PQgetvalue(row_, 0, column),
+                                       PQgetlength(row_, 0, column), dateStyle_);
+    }
+    const auto k = static_cast<size_t>(column);
+    if (!kept_ || kept_->nulls.at(k)) {
         return {};
     }
-    return postgresql::columnValue(types_.at(static_cast<size_t>(column)),
-                                   PQgetvalue(row_, 0, column), PQgetlength(row_, 0, column),
-                                   dateStyle_);
+    const int start = kept_->starts.at(k);
+    return postgresql::columnValue(type, kept_->values.constData() + start,
+                                   kept_->starts.at(k + 1) - start - 1, dateStyle_);
 }
 
 void PostgresStatement::reset() {
     if (row_ != nullptr) {
         PQclear(std::exchange(row_, nullptr));
     }
-    for (PGresult* row : buffered_) {
-        PQclear(row);
-    }
+    kept_.reset();
     buffered_.clear();
     finish(false);
     pendingError_.reset();

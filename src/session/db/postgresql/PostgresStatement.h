@@ -25,7 +25,7 @@ public:
     ~PostgresStatement() override;
 
     void execute(const Params& params) override;
-    bool hasRow() const override { return row_ != nullptr; }
+    bool hasRow() const override { return row_ != nullptr || kept_.has_value(); }
     void next() override;
     int columnCount() const override { return static_cast<int>(names_.size()); }
     QString columnName(int column) const override { return names_.at(column); }
@@ -47,6 +47,17 @@ private:
         bool numbersAsked = false;
     };
 
+    // A row read ahead while another statement needed the connection, copied out of its
+    // PGresult, which carries the whole result's description and a block of at least 2 KB: a
+    // long result kept that way took ten times the memory of its values. Each value is followed
+    // by a NUL, as libpq gives it; starts has one more entry, the end of the last value.
+    struct KeptRow {
+        QByteArray values;
+        std::vector<int> starts;
+        std::vector<bool> nulls;
+    };
+    static KeptRow keep(const PGresult* row);
+
     void prepare(Part& part, const Params& params);
     bool declareNumbers(Part& part, const Params& params);
     void send(Part& part, const Params& params);
@@ -60,9 +71,10 @@ private:
     PostgresSession& session_;
     std::vector<Part> parts_;
     bool reader_ = false;
-    PGresult* row_ = nullptr;
+    PGresult* row_ = nullptr;     // the current row as it arrived, or
+    std::optional<KeptRow> kept_; // the current row, read ahead
     bool streaming_ = false;
-    std::deque<PGresult*> buffered_;
+    std::deque<KeptRow> buffered_;
     std::optional<QString> pendingError_;
     bool pendingCancel_ = false;
     bool described_ = false;
