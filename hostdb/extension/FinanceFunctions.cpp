@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace hostdb::ext {
 
@@ -57,12 +58,18 @@ struct TitleSums {
     double abatement = 0;
 };
 
+struct KeyedSums {
+    double key;
+    TitleSums sums;
+};
+
 // The sums of the titles at one date that a statement has asked about. Once it has read enough of
-// them one by one, the sums of every title are read in one pass and kept here.
+// them one by one, the sums of every title are read in one pass and kept here, in the order of
+// the titles' keys (a million titles take a sorted array of 24 MB, half what a hash table would).
 struct SumsAtDate {
     size_t readOneByOne = 0;
     bool readAll = false;
-    std::unordered_map<double, TitleSums> byTitle;
+    std::vector<KeyedSums> byTitle;
 };
 
 // What the finance routines have read during one statement (see StatementMemo.h); an empty
@@ -133,8 +140,9 @@ constexpr const char* kTitleSums =
     "         WHERE I.SEQUENCIAL_TITULO_RECEBER = ?1 "
     "           AND I.DATA <= ?2 AND IC.CAMPO_MODIFICACAO = 'A' AND IC.ATUALIZA_TITULO = 1)";
 
-// The same sums for every title that has any at a date: a row per title and source, the receipt
-// tables (0 to 2) in the order kTitleSums adds them, then the abatements (3).
+// The same sums for every title that has any at a date: a row per title and source, in the order
+// of the titles, and for each title the receipt tables (0 to 2) in the order kTitleSums adds
+// them, then the abatements (3).
 constexpr const char* kAllTitleSums =
     "SELECT 0, SEQUENCIAL_TITULO_RECEBER, TOTAL(VALOR_BRUTO) "
     "  FROM ZENTA_FIN__RECEBIMENTO_TITULO WHERE DATA <= ?1 GROUP BY SEQUENCIAL_TITULO_RECEBER "
@@ -152,7 +160,8 @@ constexpr const char* kAllTitleSums =
     "  FROM ZENTA_FIN__INSTRUCAO_TITULO I "
     "  JOIN ZENTA_FIN__INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO "
     " WHERE I.DATA <= ?1 AND IC.CAMPO_MODIFICACAO = 'A' AND IC.ATUALIZA_TITULO = 1 "
-    " GROUP BY I.SEQUENCIAL_TITULO_RECEBER";
+    " GROUP BY I.SEQUENCIAL_TITULO_RECEBER "
+    "ORDER BY 2, 1";
 
 bool stepFailed(Session& session, int rc, QString* error) {
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -185,16 +194,21 @@ bool readAllTitleSums(Session& session, double date, SumsAtDate* atDate, QString
     }
     sqlite3_stmt* s = stmt.get();
     sqlite3_bind_double(s, 1, date);
-    std::unordered_map<double, TitleSums> byTitle;
+    std::vector<KeyedSums> byTitle;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        TitleSums& sums = byTitle[sqlite3_column_double(s, 1)];
+        const double key = sqlite3_column_double(s, 1);
+        if (byTitle.empty() || byTitle.back().key != key) {
+            byTitle.push_back({key, {}});
+        }
+        TitleSums& sums = byTitle.back().sums;
         (sqlite3_column_int(s, 0) < 3 ? sums.received : sums.abatement) +=
             sqlite3_column_double(s, 2);
     }
     if (stepFailed(session, rc, error)) {
         return false;
     }
+    byTitle.shrink_to_fit();
     atDate->byTitle = std::move(byTitle);
     atDate->readAll = true;
     return true;
@@ -234,8 +248,10 @@ bool titleSums(Session& session, FinanceMemo* memo, double key, double date, Tit
         }
     }
     if (atDate.readAll) {
-        const auto found = atDate.byTitle.find(key);
-        *sums = found != atDate.byTitle.end() ? found->second : TitleSums{};
+        const auto found =
+            std::lower_bound(atDate.byTitle.begin(), atDate.byTitle.end(), key,
+                             [](const KeyedSums& k, double wanted) { return k.key < wanted; });
+        *sums = found != atDate.byTitle.end() && found->key == key ? found->sums : TitleSums{};
         return true;
     }
     ++atDate.readOneByOne;
