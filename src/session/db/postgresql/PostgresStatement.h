@@ -48,9 +48,10 @@ private:
     };
 
     // A row read ahead while another statement needed the connection, copied out of its
-    // PGresult, which carries the whole result's description and a block of at least 2 KB: the
-    // report's titles kept that way took five times the memory of their values. Each value is
-    // followed by a NUL, as libpq gives it; starts has one more entry, the end of the last value.
+    // PGresult, which carries the whole result's description and a block of at least 2 KB: kept
+    // that way, the titles of a 100,000-title report made its run peak at 673 MiB, against 125
+    // MiB as values. Each value is followed by a NUL, as libpq gives it; starts has one more
+    // entry, the end of the last value.
     struct KeptRow {
         QByteArray values;
         std::vector<int> starts;
