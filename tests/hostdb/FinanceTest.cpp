@@ -387,18 +387,14 @@ SELECT SEQUENCIAL_TITULO_RECEBER, 1 + (SEQUENCIAL_TITULO_RECEBER % 3 = 0),
     };
 
     sqlite3_stmt* all = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(
-            db(),
-            "SELECT T.SEQUENCIAL_TITULO_RECEBER, "
-            "       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?1), "
-            "       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, "
-            "?1), "
-            "       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, "
-            "?1) "
-            "  FROM ZENTA_FIN__TITULO_RECEBER T ORDER BY T.SEQUENCIAL_TITULO_RECEBER",
-            -1, &all, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db(), R"(
+SELECT T.SEQUENCIAL_TITULO_RECEBER,
+       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?1),
+       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, ?1),
+       ZENTA_FIN__PKG_TITULO_RECEBER__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, ?1)
+  FROM ZENTA_FIN__TITULO_RECEBER T ORDER BY T.SEQUENCIAL_TITULO_RECEBER)",
+                                 -1, &all, nullptr),
+              SQLITE_OK);
     sqlite3_bind_double(all, 1, date);
     int rows = 0;
     while (sqlite3_step(all) == SQLITE_ROW) {
