@@ -17,8 +17,10 @@ class PostgresSession;
 // into the statement. The server infers each parameter's type from where it stands; when it
 // cannot, the statement is prepared again with the types the parameters were set as. Dates are
 // always declared as dates, and a number the server would take for a text as a number. Rows arrive
-// one at a time (single-row mode), so a long result is never held whole; an anonymous block's
-// statements run in one transaction (a savepoint inside the host's), all or nothing.
+// one at a time (single-row mode), so a long result is never held whole, unless another statement
+// needs the connection while it is read: the rest is then read ahead and kept as values. An
+// anonymous block's statements run in one transaction (a savepoint inside the host's), all or
+// nothing.
 class PostgresStatement : public DriverStatement {
 public:
     PostgresStatement(PostgresSession& session, const QString& sql);
