@@ -381,20 +381,19 @@ void PostgresStatement::next() {
 }
 
 QVariant PostgresStatement::columnValue(int column) const {
-    const Oid type = types_.at(static_cast<size_t>(column));
+    const auto k = static_cast<size_t>(column);
     if (row_ != nullptr) {
         if (PQgetisnull(row_, 0, column) != 0) {
             return {};
         }
-        return postgresql::columnValue(type, PQgetvalue(row_, 0, column),
+        return postgresql::columnValue(types_.at(k), PQgetvalue(row_, 0, column),
                                        PQgetlength(row_, 0, column), dateStyle_);
     }
-    const auto k = static_cast<size_t>(column);
     if (!kept_ || kept_->nulls.at(k)) {
         return {};
     }
     const int start = kept_->starts.at(k);
-    return postgresql::columnValue(type, kept_->values.constData() + start,
+    return postgresql::columnValue(types_.at(k), kept_->values.constData() + start,
                                    kept_->starts.at(k + 1) - start - 1, dateStyle_);
 }
 
