@@ -4,7 +4,8 @@
 // layout, report::generate with the band events wired to the database by TExecucaoRelatorio), its
 // time and peak resident memory; beside it the phases measured alone: the titles query read to its
 // last row, the per-group summaries of every group footer, the abatement lines of every title with
-// an abatement, the general summary with the quotations, and the engine's generation of the same
+// an abatement, the general summary with the quotations (after the per-group summaries, from their
+// sums where they hold it, as the run prints it), and the engine's generation of the same
 // layout from the titles rows held in memory with its sub-reports empty. The figure to watch is the
 // whole run against titles query + generation alone.
 //
@@ -42,6 +43,7 @@
 #include "report/Report.h"
 #include "reports/receivables/ConsultasRelatorio.h"
 #include "reports/receivables/ExecucaoRelatorio.h"
+#include "reports/receivables/FonteResumoGeral.h"
 #include "reports/receivables/LayoutsRelatorio.h"
 #include "session/LibraryError.h"
 #include "session/db/Connection.h"
@@ -245,19 +247,6 @@ int executaFases(const QString& arquivo, int quebra, TipoLayout tipo, int amostr
     QStringList colunasCotacoes{QStringLiteral("INDICE"), QStringLiteral("DATA"),
                                 QStringLiteral("VALOR")};
     if (tipo == TipoLayout::Completo) {
-        // The general summary and the quotations, once.
-        inicio = Relogio::now();
-        consultas.Q_ResmGRel.close();
-        consultas.Q_ResmGRel.open();
-        leTudo(consultas.Q_ResmGRel);
-        colunasGeral = colunas(consultas.Q_ResmGRel);
-        consultas.Q_ResmGRel.close();
-        consultas.AbreCotacaoIndices();
-        leTudo(consultas.Q_SubRelatorio);
-        colunasCotacoes = colunas(consultas.Q_SubRelatorio);
-        consultas.Q_SubRelatorio.close();
-        valores[QStringLiteral("general")] = msDesde(inicio);
-
         // The rows that close each group: the layouts break on the cost object, then on the
         // grouping's column.
         static const char* const colunaGrupo[] = {"SACADO", "DATA_VENCIMENTO", "REPRESENTANTE",
@@ -282,6 +271,24 @@ int executaFases(const QString& arquivo, int quebra, TipoLayout tipo, int amostr
         }
         valores[QStringLiteral("summaries")] = msDesde(inicio);
         valores[QStringLiteral("summary_rows")] = static_cast<double>(linhasResumo);
+
+        // The general summary as the run prints it after the groups (their sums, or its own
+        // query where they do not hold it), and the quotations, once.
+        inicio = Relogio::now();
+        FonteResumoGeral geral(consultas);
+        geral.open();
+        for (geral.first(); !geral.eof(); geral.next()) {
+            for (int i = 0; i < geral.fieldNames().size(); ++i) {
+                (void)geral.value(i);
+            }
+        }
+        colunasGeral = geral.fieldNames();
+        geral.close();
+        consultas.AbreCotacaoIndices();
+        leTudo(consultas.Q_SubRelatorio);
+        colunasCotacoes = colunas(consultas.Q_SubRelatorio);
+        consultas.Q_SubRelatorio.close();
+        valores[QStringLiteral("general")] = msDesde(inicio);
 
         const int amostra = std::min<int>(amostraPorGrupo, static_cast<int>(fechamentos.size()));
         if (amostra > 0) {
@@ -423,7 +430,8 @@ int executaTamanho(const QString& arquivo, int titulos, const QList<int>& quebra
     std::printf("database %s (%d titles)\n", qPrintable(hostdb::printableAddress(arquivo)),
                 titulos);
     std::printf("alone (s): titles query read to the end, generation from memory, per-group "
-                "summaries of every footer, abatement lines, general summary and quotations\n");
+                "summaries of every footer, abatement lines, general summary (from the per-group "
+                "sums where they hold it) and quotations\n");
     std::printf("run (s): whole run, of which preparing and opening the titles query; ratio = "
                 "whole / (titles + gen); peak resident MiB of the run\n");
     std::printf("1q/grp: per-group query per footer, estimated for every group (s)\n");

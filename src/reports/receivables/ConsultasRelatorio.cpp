@@ -45,6 +45,9 @@ const QStringList kSecoes{
     QStringLiteral("BAIXA_PERDA"),        QStringLiteral("ESPECIE"), QStringLiteral("ESPECIEDESC"),
     QStringLiteral("BAIXA_CANCELAMENTO"), QStringLiteral("BORDERO")};
 
+// The cost object of documents without one, the cheques among them, as the texts give it.
+constexpr double kSemObjetoCusto = 0.1;
+
 // Positions of the per-group summary's columns in a summary query's result.
 std::vector<int> indicesResumo(const db::Query& query) {
     std::vector<int> indices;
@@ -219,6 +222,7 @@ void TConsultasRelatorio::Prepara(const FiltrosRelatorio& filtros) {
     Q_ResumoQuebras_pronta = false;
     resumosQuebra_.clear();
     resumosQuebraLidos_ = false;
+    somaResumoGeral_.limpa();
 
     // Key lists 1 to 5. Key 1 gathers the indexes this run prints, for its quotation list.
     LimpaClausulaIn(1);
@@ -499,21 +503,39 @@ void TConsultasRelatorio::PreparaResumosQuebra() {
 void TConsultasRelatorio::CarregaResumosQuebra() {
     Q_ResumoQuebras.close();
     resumosQuebra_.clear();
+    somaResumoGeral_.limpa();
     PreparaResumosQuebra();
     Q_ResumoQuebras.open();
     const int objeto = Q_ResumoQuebras.fieldIndex(QStringLiteral("COD_OBJ_CUSTO"));
     const int chave = Q_ResumoQuebras.fieldIndex(QStringLiteral("CHAVE_QUEBRA"));
     const std::vector<int> indices = indicesResumo(Q_ResumoQuebras);
     for (; !Q_ResumoQuebras.eof(); Q_ResumoQuebras.next()) {
+        const double objetoLinha = Q_ResumoQuebras.field(objeto).asFloat();
+        const QVariantList linha = linhaResumo(Q_ResumoQuebras, indices);
+        // Read for every cost object; the general summary counts the run's own.
+        if (filtros_.objetoCusto == 0 || objetoLinha == filtros_.objetoCusto) {
+            somaResumoGeral_.soma(linha);
+        }
         const db::Field campoChave = Q_ResumoQuebras.field(chave);
         // No group restriction matches a null key.
         if (!campoChave.isNull()) {
-            resumosQuebra_[{Q_ResumoQuebras.field(objeto).asFloat(), campoChave.asFloat()}]
-                << linhaResumo(Q_ResumoQuebras, indices);
+            resumosQuebra_[{objetoLinha, campoChave.asFloat()}] << linha;
         }
     }
     Q_ResumoQuebras.close();
     resumosQuebraLidos_ = true;
+}
+
+const QList<QVariantList>* TConsultasRelatorio::LinhasResumoGeral() {
+    const bool cheques = filtros_.chequesPreDatados;
+    const bool chequesEmCadaTipo = cheques && filtros_.quebra == 3;
+    const bool chequesForaDoObjeto =
+        cheques && filtros_.objetoCusto != 0 && filtros_.objetoCusto != kSemObjetoCusto;
+    if (!resumosQuebraLidos_ || chequesEmCadaTipo || chequesForaDoObjeto) {
+        return nullptr;
+    }
+    resumoGeral_ = somaResumoGeral_.linhas();
+    return &resumoGeral_;
 }
 
 const QList<QVariantList>& TConsultasRelatorio::LinhasResumoQuebra(const LeitorLinha& linha) {

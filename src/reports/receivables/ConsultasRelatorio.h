@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SomaResumoGeral.h"
 #include "SqlRelatorio.h"
 #include "session/db/Query.h"
 
@@ -175,6 +176,15 @@ public:
     // The result columns of the per-group summary, in the order of its texts.
     static const QStringList& ColunasResumoQuebra();
 
+    // The rows of the general summary (its query's columns, SomaResumoGeral::ColunasResumoGeral(),
+    // and order) summed from the per-group summaries this run has read, which saves the run the
+    // general summary's statement, as costly as theirs. Null when they were not read, or when
+    // they do not hold exactly the general summary's documents: with pre-dated cheques, grouped
+    // by collection type (each cheque counts in every type) or restricted to a cost object the
+    // cheques, always without one, are not in. The general summary query is then opened instead.
+    // The rows stay valid until the next call or preparation.
+    const QList<QVariantList>* LinhasResumoGeral();
+
     // InsereClausulaIn of a number, with one statement prepared for every call: the layouts
     // list the index of every printed row under key 1.
     void InsereClausulaInNumero(int chave, double numero);
@@ -227,6 +237,9 @@ private:
     // The per-group summaries of the run by cost object and group key (see LinhasResumoQuebra).
     std::map<std::pair<double, double>, QList<QVariantList>> resumosQuebra_;
     bool resumosQuebraLidos_ = false;
+    // The general summary's part of them (see LinhasResumoGeral).
+    SomaResumoGeral somaResumoGeral_;
+    QList<QVariantList> resumoGeral_;
     db::Query insereClausulaIn_;
     QList<QVariantList> resumoAvulso_;
 };

@@ -8,7 +8,7 @@ TExecucaoRelatorio::TExecucaoRelatorio(TConsultasRelatorio& consultas)
     : consultas_(consultas)
     , titulos_(consultas.Q_Relatorio)
     , resumoGrupo_(TConsultasRelatorio::ColunasResumoQuebra())
-    , resumoGeral_(consultas.Q_ResmGRel)
+    , resumoGeral_(consultas)
     , abatimento_(consultas.Q_Abatimento)
     , cotacoes_(consultas.Q_SubRelatorio)
     , layouts_(FontesLayouts{&titulos_, &resumoGrupo_, &resumoGeral_, &abatimento_, &cotacoes_},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsultasRelatorio.h"
+#include "FonteResumoGeral.h"
 #include "LayoutsRelatorio.h"
 #include "report/MemoryDataSource.h"
 #include "report/QueryDataSource.h"
@@ -31,7 +32,7 @@ private:
     report::QueryDataSource titulos_;
     // Fed from the run's per-group summaries held in memory, one group per footer.
     report::MemoryDataSource resumoGrupo_;
-    report::QueryDataSource resumoGeral_;
+    FonteResumoGeral resumoGeral_;
     report::QueryDataSource abatimento_;
     report::QueryDataSource cotacoes_;
     LayoutsRelatorio layouts_;

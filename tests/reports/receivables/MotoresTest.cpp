@@ -161,6 +161,16 @@ std::vector<Caso> casosComFiltros() {
             ++n;
         }
     }
+    // A cost object with the cheques, which never have one: the general summary counts them
+    // while the per-group summaries of the cost object leave them out; and the cheques' own
+    // "none".
+    for (const double objeto : {2.0, 0.1}) {
+        FiltrosRelatorio f = filtrosBase(true, 2, 0, 0);
+        f.objetoCusto = objeto;
+        casos.push_back({std::string("ObjetoCusto") + (objeto == 2 ? "2" : "Nenhum") +
+                             "_Cheques_Todos_Vencimento_Cliente",
+                         QStringLiteral("GERENTE"), f});
+    }
     // The restricted user with a filter of his own.
     FiltrosRelatorio f = filtrosBase(true, 2, 0, 2);
     f.regiao = 2;
@@ -248,9 +258,11 @@ Leituras executa(BasesDemo& bases, Motor motor, const Caso& caso,
     });
     leituras.junta("titles", std::move(titulos));
 
+    Tabela geral;
     passo(motor, "general summary", [&] {
         consultas.Q_ResmGRel.open();
-        leituras.junta("general summary", leTabela(consultas.Q_ResmGRel));
+        geral = leTabela(consultas.Q_ResmGRel);
+        leituras.junta("general summary", geral);
         consultas.Q_ResmGRel.close();
     });
 
@@ -258,6 +270,26 @@ Leituras executa(BasesDemo& bases, Motor motor, const Caso& caso,
         for (size_t i = 0; i < primeirasDoGrupo.size(); ++i) {
             leituras.junta("summary of group " + std::to_string(i + 1) + " read with all groups",
                            tabelaResumo(consultas.LinhasResumoQuebra(leitor(primeirasDoGrupo[i]))));
+        }
+    });
+
+    // Once the groups are read, the run prints the general summary from their sums wherever they
+    // hold its documents.
+    passo(motor, "general summary summed from the groups", [&] {
+        const FiltrosRelatorio& f = caso.filtros;
+        const bool somavel = !primeirasDoGrupo.empty() &&
+                             !(f.chequesPreDatados &&
+                               (f.quebra == 3 || (f.objetoCusto != 0 && f.objetoCusto != 0.1)));
+        const QList<QVariantList>* somadas = consultas.LinhasResumoGeral();
+        ASSERT_EQ(somadas != nullptr, somavel) << nomeMotor(motor);
+        if (somadas != nullptr) {
+            Tabela tabela;
+            tabela.colunas = SomaResumoGeral::ColunasResumoGeral();
+            for (const QVariantList& linha : *somadas) {
+                juntaLinha(tabela, linha);
+            }
+            EXPECT_TRUE(mesmasLinhas(tabela, geral, "summed from the groups", "general summary"))
+                << nomeMotor(motor);
         }
     });
     if (!primeirasDoGrupo.empty()) {

@@ -241,6 +241,8 @@ struct Geral {
     Ajuste filtros;
     QStringList esperado;
     const char* usuario = "ANA";
+    // Whether the run's per-group summaries hold it.
+    bool somadoDosGrupos = true;
 };
 
 void PrintTo(const Geral& geral, std::ostream* os) {
@@ -260,6 +262,14 @@ TEST_P(ResumoGeral, Rows) {
     q.Q_ResmGRel.open();
     EXPECT_TRUE(q.Q_ResmGRel_pronta);
     EXPECT_EQ(emLinhas(linhas(q.Q_ResmGRel, kResumo)), emLinhas(g.esperado));
+    // Once the run has read its groups, the same rows from their sums.
+    EXPECT_EQ(q.LinhasResumoGeral(), nullptr);
+    q.LinhasResumoQuebra(linha({{"COD_OBJ_CUSTO", 0.1}, {"CODIGO_CLIENTE", 100}}));
+    const QList<QVariantList>* somadas = q.LinhasResumoGeral();
+    ASSERT_EQ(somadas != nullptr, g.somadoDosGrupos);
+    if (somadas != nullptr) {
+        EXPECT_EQ(emLinhas(linhasServidas(*somadas, kResumo)), emLinhas(g.esperado));
+    }
 }
 
 const QString kGeralDolar =
@@ -282,7 +292,18 @@ INSTANTIATE_TEST_SUITE_P(
               [](FiltrosRelatorio& f) { f.objetoCusto = 5; },
               {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=650 "
                "VALOR_BRUTO=0 VALOR_ATUALIZADO=650 VALOR_PENDENTE=650 VALOR_LIQUIDADO=0 "
-               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=1 ABATIMENTO=0"}},
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=2 QTD_INDICES=1 ABATIMENTO=0"},
+              "ANA",
+              false},
+        // Without cheques, cost object 5 is title 4 alone.
+        Geral{"CostObject5WithoutCheques",
+              [](FiltrosRelatorio& f) {
+                  f.objetoCusto = 5;
+                  f.chequesPreDatados = false;
+              },
+              {"CODIGO_INDICE=1 DESCRICAO_INDICE=REAL ACRESCIMO=0 DESCONTO=0 VALOR=400 "
+               "VALOR_BRUTO=0 VALOR_ATUALIZADO=400 VALOR_PENDENTE=400 VALOR_LIQUIDADO=0 "
+               "VALOR_ACRESCIMOS=0 VALOR_DESCONTOS=0 LINHAS=1 QTD_INDICES=1 ABATIMENTO=0"}},
         Geral{"Index2",
               [](FiltrosRelatorio& f) { f.indice = 2; },
               {"CODIGO_INDICE=2 DESCRICAO_INDICE=DOLAR ACRESCIMO=0 DESCONTO=0 VALOR=200 "
