@@ -3,16 +3,27 @@
 #include "ConsultasRelatorio.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
-// Positions in the per-group columns; the general summary's columns are the first
-// kColunasGeral of them.
-constexpr int kCodigoIndice = 0;
-constexpr int kDescricaoIndice = 1;
-constexpr int kQtdIndices = 12;
-constexpr int kColunasGeral = 17;
-constexpr int kSomadas[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15};
+// Where a column of the general summary is in the per-group rows.
+qsizetype naLinhaDoGrupo(const QString& coluna) {
+    return TConsultasRelatorio::ColunasResumoQuebra().indexOf(coluna);
+}
+
+// The amounts and counts, summed; the rest is the same in every row of an index.
+const QStringList kSomadas{QStringLiteral("ACRESCIMO"),
+                           QStringLiteral("DESCONTO"),
+                           QStringLiteral("VALOR"),
+                           QStringLiteral("VALOR_BRUTO"),
+                           QStringLiteral("VALOR_ATUALIZADO"),
+                           QStringLiteral("VALOR_PENDENTE"),
+                           QStringLiteral("VALOR_LIQUIDADO"),
+                           QStringLiteral("VALOR_ACRESCIMOS"),
+                           QStringLiteral("VALOR_DESCONTOS"),
+                           QStringLiteral("LINHAS"),
+                           QStringLiteral("ABATIMENTO")};
 
 QVariant somaSql(const QVariant& a, const QVariant& b) {
     if (a.isNull()) {
@@ -30,21 +41,43 @@ QVariant somaSql(const QVariant& a, const QVariant& b) {
 } // namespace
 
 const QStringList& SomaResumoGeral::ColunasResumoGeral() {
-    static const QStringList colunas =
-        TConsultasRelatorio::ColunasResumoQuebra().mid(0, kColunasGeral);
+    static const QStringList colunas = [] {
+        QStringList todas = TConsultasRelatorio::ColunasResumoQuebra();
+        todas.removeOne(QStringLiteral("TOTAL_LINHAS"));
+        return todas;
+    }();
     return colunas;
 }
 
 void SomaResumoGeral::soma(const QVariantList& linhaGrupo) {
-    const std::pair chave{linhaGrupo.at(kCodigoIndice).toDouble(),
-                          linhaGrupo.at(kDescricaoIndice).toString()};
+    // Per general column, its place in the per-group rows; the summed ones by their place.
+    static const std::vector<qsizetype> doGrupo = [] {
+        std::vector<qsizetype> posicoes;
+        for (const QString& coluna : ColunasResumoGeral()) {
+            posicoes.push_back(naLinhaDoGrupo(coluna));
+        }
+        return posicoes;
+    }();
+    static const std::vector<qsizetype> somadas = [] {
+        std::vector<qsizetype> posicoes;
+        for (const QString& coluna : kSomadas) {
+            posicoes.push_back(ColunasResumoGeral().indexOf(coluna));
+        }
+        return posicoes;
+    }();
+    const std::pair chave{
+        linhaGrupo.at(naLinhaDoGrupo(QStringLiteral("CODIGO_INDICE"))).toDouble(),
+        linhaGrupo.at(naLinhaDoGrupo(QStringLiteral("DESCRICAO_INDICE"))).toString()};
     const auto [lugar, nova] = porIndice_.try_emplace(chave);
+    QVariantList& linha = lugar->second;
     if (nova) {
-        lugar->second = linhaGrupo.mid(0, kColunasGeral);
+        for (const qsizetype i : doGrupo) {
+            linha << linhaGrupo.at(i);
+        }
         return;
     }
-    for (const int coluna : kSomadas) {
-        lugar->second[coluna] = somaSql(lugar->second.at(coluna), linhaGrupo.at(coluna));
+    for (const qsizetype i : somadas) {
+        linha[i] = somaSql(linha.at(i), linhaGrupo.at(doGrupo[static_cast<size_t>(i)]));
     }
 }
 
@@ -56,7 +89,8 @@ QList<QVariantList> SomaResumoGeral::linhas() const {
     QList<QVariantList> linhas;
     for (const auto& [chave, linha] : porIndice_) {
         linhas << linha;
-        linhas.back()[kQtdIndices] = static_cast<qlonglong>(codigos.size());
+        linhas.back()[ColunasResumoGeral().indexOf(QStringLiteral("QTD_INDICES"))] =
+            static_cast<qlonglong>(codigos.size());
     }
     return linhas;
 }
