@@ -3,7 +3,9 @@
 // summary, per-group summary (one query per group and all groups at once), abatement and quotation
 // text, for every situation, period relation and grouping, with and without filters. On each engine
 // the composed texts give the same rows as the texts the report sent before they were composed
-// from one source (reference-sql/, kept unchanged as the reference).
+// from one source (reference-sql/, kept unchanged as the reference). Within each run, the general
+// summary summed from the summaries of every group gives the general summary query's rows wherever
+// the run prints it that way.
 
 #include "MotoresFixture.h"
 
