@@ -9,8 +9,10 @@
 //   bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] [--plan]
 //                         [--settled-in-month] [--cache-mb M] [--mmap-mb M]
 //                         [--server postgresql://USER@HOST:PORT/DB] [--engines E[,E...]]
-//                         [--sql-dir DIR]
+//                         [--sql-dir DIR] [--summaries]
 //
+// --summaries also times the summaries of every group of the same run (client grouping, one
+// statement read to its end, as the first group footer of a run reads it).
 // --settled-in-month adds a run of the settlements of the anchor's month (period relative to
 // settlement, "Liquidados"), where the date indexes of the receipt tables matter, beside the bare
 // settlement branches selected by settlement date, and their ratio. --cache-mb sets
@@ -149,6 +151,7 @@ struct Opcoes {
     int execucoes = 3;
     bool plano = false;
     bool liquidacoesDoMes = false;
+    bool resumos = false;
     int cacheMb = 0;
     int mmapMb = -1;
     QString pastaSql;
@@ -174,6 +177,7 @@ struct Medidas {
     Tempo soPassos;
     Tempo baixas;
     Tempo baixasNuas;
+    Tempo resumos;
 };
 
 // Prints the plan of a query under a title (see Planos.h).
@@ -246,6 +250,24 @@ Medidas medeConsultas(const QString& banco, int titulos, const Opcoes& o,
                          consultas.Q_Relatorio);
             imprimePlano(QStringLiteral("bare settlements of the month"), crua);
         }
+    }
+    if (o.resumos) {
+        // Prepared outside the clock: opening the titles query computes its sorts.
+        for (int i = 0; i < o.execucoes; ++i) {
+            consultas.PreparaSelecao(f);
+            consultas.Q_Relatorio.close();
+            const Tempo t = mede(1, [&] {
+                const auto grupo = [](const QString& coluna) {
+                    return coluna == QLatin1String("COD_OBJ_CUSTO") ? QVariant(0.1) : QVariant(1);
+                };
+                (void)consultas.LinhasResumoQuebra(grupo);
+                return qint64{0};
+            });
+            if (m.resumos.melhorMs < 0 || t.melhorMs < m.resumos.melhorMs) {
+                m.resumos = t;
+            }
+        }
+        std::printf("summaries of every group    %10.1f ms  (one statement)\n", m.resumos.melhorMs);
     }
     std::printf("ratio titles / bare         %10.1f\n", razao(m.relatorio, m.nua));
     if (o.liquidacoesDoMes) {
@@ -345,7 +367,7 @@ void imprimeLadoALado(int titulos, const std::vector<std::pair<Motor, Medidas>>&
 int uso() {
     std::fprintf(stderr,
                  "usage: bench_titulos_receber [--titles N[,N...]] [--folder DIR] [--runs R] "
-                 "[--plan] [--settled-in-month] [--cache-mb M] [--mmap-mb M] "
+                 "[--plan] [--settled-in-month] [--summaries] [--cache-mb M] [--mmap-mb M] "
                  "[--server postgresql://USER@HOST:PORT/DB] [--engines sqlite,postgresql] "
                  "[--sql-dir DIR]\n"
                  "  the server user's password comes from CORVANTA_PG_PASSWORD\n");
@@ -372,6 +394,8 @@ int main(int argc, char** argv) {
             o.plano = true;
         } else if (a == QLatin1String("--settled-in-month")) {
             o.liquidacoesDoMes = true;
+        } else if (a == QLatin1String("--summaries")) {
+            o.resumos = true;
         } else if (i + 1 < args.size() && a == QLatin1String("--titles")) {
             tamanhos = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--folder")) {
