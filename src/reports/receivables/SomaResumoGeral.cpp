@@ -7,23 +7,17 @@
 
 namespace {
 
-// Where a column of the general summary is in the per-group rows.
-qsizetype naLinhaDoGrupo(const QString& coluna) {
-    return TConsultasRelatorio::ColunasResumoQuebra().indexOf(coluna);
+qsizetype posicao(const char* coluna) {
+    return TConsultasRelatorio::ColunasResumoQuebra().indexOf(QLatin1String(coluna));
 }
 
-// The amounts and counts, summed; the rest is the same in every row of an index.
-const QStringList kSomadas{QStringLiteral("ACRESCIMO"),
-                           QStringLiteral("DESCONTO"),
-                           QStringLiteral("VALOR"),
-                           QStringLiteral("VALOR_BRUTO"),
-                           QStringLiteral("VALOR_ATUALIZADO"),
-                           QStringLiteral("VALOR_PENDENTE"),
-                           QStringLiteral("VALOR_LIQUIDADO"),
-                           QStringLiteral("VALOR_ACRESCIMOS"),
-                           QStringLiteral("VALOR_DESCONTOS"),
-                           QStringLiteral("LINHAS"),
-                           QStringLiteral("ABATIMENTO")};
+// The columns every row of an index carries alike; every other one is an amount or a count and is
+// summed. TOTAL_LINHAS, a per-group figure, is left out of the general rows.
+const QStringList kIguaisPorIndice{
+    QStringLiteral("CODIGO_INDICE"), QStringLiteral("DESCRICAO_INDICE"),
+    QStringLiteral("QTD_INDICES"),   QStringLiteral("P_DATA_INICIAL"),
+    QStringLiteral("P_DATA_FINAL"),  QStringLiteral("SEQUENCIAL_BORDERO"),
+    QStringLiteral("TOTAL_LINHAS")};
 
 QVariant somaSql(const QVariant& a, const QVariant& b) {
     if (a.isNull()) {
@@ -43,54 +37,47 @@ QVariant somaSql(const QVariant& a, const QVariant& b) {
 const QStringList& SomaResumoGeral::ColunasResumoGeral() {
     static const QStringList colunas = [] {
         QStringList todas = TConsultasRelatorio::ColunasResumoQuebra();
-        todas.removeOne(QStringLiteral("TOTAL_LINHAS"));
+        todas.removeAt(posicao("TOTAL_LINHAS"));
         return todas;
     }();
     return colunas;
 }
 
 void SomaResumoGeral::soma(const QVariantList& linhaGrupo) {
-    // Per general column, its place in the per-group rows; the summed ones by their place.
-    static const std::vector<qsizetype> doGrupo = [] {
-        std::vector<qsizetype> posicoes;
-        for (const QString& coluna : ColunasResumoGeral()) {
-            posicoes.push_back(naLinhaDoGrupo(coluna));
-        }
-        return posicoes;
-    }();
     static const std::vector<qsizetype> somadas = [] {
         std::vector<qsizetype> posicoes;
-        for (const QString& coluna : kSomadas) {
-            posicoes.push_back(ColunasResumoGeral().indexOf(coluna));
+        const QStringList& colunas = TConsultasRelatorio::ColunasResumoQuebra();
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            if (!kIguaisPorIndice.contains(colunas.at(i))) {
+                posicoes.push_back(i);
+            }
         }
         return posicoes;
     }();
-    const std::pair chave{
-        linhaGrupo.at(naLinhaDoGrupo(QStringLiteral("CODIGO_INDICE"))).toDouble(),
-        linhaGrupo.at(naLinhaDoGrupo(QStringLiteral("DESCRICAO_INDICE"))).toString()};
-    const auto [lugar, nova] = porIndice_.try_emplace(chave);
-    QVariantList& linha = lugar->second;
-    if (nova) {
-        for (const qsizetype i : doGrupo) {
-            linha << linhaGrupo.at(i);
+    static const qsizetype codigo = posicao("CODIGO_INDICE");
+    static const qsizetype descricao = posicao("DESCRICAO_INDICE");
+    const auto [lugar, nova] = porIndice_.try_emplace(
+        {linhaGrupo.at(codigo).toDouble(), linhaGrupo.at(descricao).toString()}, linhaGrupo);
+    if (!nova) {
+        for (const qsizetype i : somadas) {
+            lugar->second[i] = somaSql(lugar->second.at(i), linhaGrupo.at(i));
         }
-        return;
-    }
-    for (const qsizetype i : somadas) {
-        linha[i] = somaSql(linha.at(i), linhaGrupo.at(doGrupo[static_cast<size_t>(i)]));
     }
 }
 
 QList<QVariantList> SomaResumoGeral::linhas() const {
+    static const qsizetype qtdIndices = posicao("QTD_INDICES");
+    static const qsizetype totalLinhas = posicao("TOTAL_LINHAS");
     std::set<double> codigos;
     for (const auto& [chave, linha] : porIndice_) {
         codigos.insert(chave.first);
     }
     QList<QVariantList> linhas;
     for (const auto& [chave, linha] : porIndice_) {
-        linhas << linha;
-        linhas.back()[ColunasResumoGeral().indexOf(QStringLiteral("QTD_INDICES"))] =
-            static_cast<qlonglong>(codigos.size());
+        QVariantList geral = linha;
+        geral[qtdIndices] = static_cast<qlonglong>(codigos.size());
+        geral.removeAt(totalLinhas);
+        linhas << geral;
     }
     return linhas;
 }

@@ -22,5 +22,6 @@ public:
     static const QStringList& ColunasResumoGeral();
 
 private:
+    // Per index, its rows summed so far, in the per-group columns.
     std::map<std::pair<double, QString>, QVariantList> porIndice_;
 };
